@@ -1,0 +1,71 @@
+// The exhaustive gear train search.
+//
+// SearchGearTrains visits every combination of tooth counts inside the
+// ranges, N1 outermost and N6 innermost, and hands each combination whose
+// reduction is within target +/- range and which meets the configuration's
+// rules to AcceptSolution, in ascending (N1, ..., N6) order. Its observable
+// behaviour (hook calls and their order, outcome, count, and the state it
+// leaves in the input) is that of the six plain nested loops; how it gets
+// there is its own business.
+#pragma once
+
+#include "solver/gear_train.h"
+
+namespace tervane {
+
+struct GearSearchInput {
+    GearTrainConfig config = GearTrainConfig::SingleReduction;
+    double target = 0.0;
+    double range = 0.0;
+    int maxSolutions = 0;
+    // Read and written in place: a single reduction sets the minimums of N3
+    // to N6 to 20, and the search uses teeth as its loop variables.
+    ToothRanges ranges{};
+    ToothCounts teeth{};
+};
+
+enum class SearchOutcome {
+    Finished,      // every combination was visited
+    LimitReached,  // one more solution than maxSolutions was met; not handed over
+    Stopped,       // ShouldStop answered yes
+};
+
+struct SearchResult {
+    int count = 0;
+    SearchOutcome outcome = SearchOutcome::Finished;
+
+    friend bool operator==(const SearchResult&, const SearchResult&) = default;
+};
+
+// What the caller supplies. All calls come on the caller's thread.
+class SearchHooks {
+public:
+    virtual ~SearchHooks() = default;
+    // Once per combination of N1 to N4, before its N5 loop; true stops.
+    virtual bool ShouldStop() = 0;
+    // After all combinations of one N1 value: 0 first, 100 last.
+    virtual void ReportProgress(int percent) = 0;
+    // Each solution handed over, in search order; teeth holds all six.
+    virtual void AcceptSolution(double difference, double reduction, const ToothCounts& teeth) = 0;
+};
+
+// The loop bounds of one search, after the configuration's adjustments.
+struct SearchBounds {
+    ToothCounts lower{};
+    ToothCounts upper{};
+};
+
+// Applies the configuration's adjustments: a single reduction sets the
+// minimums of N3 to N6 in the input to 20 and holds those gears at 20; the
+// double configurations hold N5 and N6 at their minimums.
+SearchBounds PrepareSearchBounds(GearSearchInput& input);
+
+// 100 * (n1 - lower) / (upper - lower) in integer arithmetic, rounded down;
+// 0 when the bounds are equal.
+int ProgressPercent(int n1, int lower, int upper);
+
+// Preconditions: every maximum is at most kMaxToothCount, so products of
+// three counts stay exact in a double and no loop variable overflows.
+SearchResult SearchGearTrains(GearSearchInput& input, SearchHooks& hooks);
+
+}  // namespace tervane

@@ -1,0 +1,39 @@
+#include "literal_search.h"
+
+namespace tervane::testing {
+
+SearchResult LiteralSearchGearTrains(GearSearchInput& input, SearchHooks& hooks) {
+    const SearchBounds b = PrepareSearchBounds(input);
+    ToothCounts& n = input.teeth;
+    int count = 0;
+    for (n[0] = b.lower[0]; n[0] <= b.upper[0]; ++n[0]) {
+        for (n[1] = b.lower[1]; n[1] <= b.upper[1]; ++n[1]) {
+            for (n[2] = b.lower[2]; n[2] <= b.upper[2]; ++n[2]) {
+                for (n[3] = b.lower[3]; n[3] <= b.upper[3]; ++n[3]) {
+                    if (hooks.ShouldStop())
+                        return {count, SearchOutcome::Stopped};
+                    for (n[4] = b.lower[4]; n[4] <= b.upper[4]; ++n[4]) {
+                        for (n[5] = b.lower[5]; n[5] <= b.upper[5]; ++n[5]) {
+                            const double reduction =
+                                (static_cast<double>(n[3]) * n[1] * n[5]) /
+                                (static_cast<double>(n[2]) * n[4] * n[0]);
+                            if (!(std::fabs(input.target - reduction) <= input.range))
+                                continue;
+                            if (!MeetsConfigRules(input.config, n))
+                                continue;
+                            if (count >= input.maxSolutions)
+                                return {count, SearchOutcome::LimitReached};
+                            ++count;
+                            hooks.AcceptSolution(std::fabs(reduction - input.target), reduction,
+                                                 n);
+                        }
+                    }
+                }
+            }
+        }
+        hooks.ReportProgress(ProgressPercent(n[0], b.lower[0], b.upper[0]));
+    }
+    return {count, SearchOutcome::Finished};
+}
+
+}  // namespace tervane::testing
