@@ -1,0 +1,281 @@
+#include "cli/search_command.h"
+
+#include "cli/option_values.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <map>
+
+namespace tervane::cli {
+
+namespace {
+
+constexpr int kMaxCliSolutions = 1'000'000;
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+    g_interrupted = 1;
+}
+
+// Ctrl-C asks the running search to stop; outside a search it acts as usual.
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        g_interrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_previous);
+    }
+    ~InterruptGuard() { sigaction(SIGINT, &m_previous, nullptr); }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    struct sigaction m_previous {};
+};
+
+class CliSearchHooks final : public SearchHooks {
+public:
+    CliSearchHooks(GearTrainConfig config, std::ostream* progress)
+        : m_config(config), m_progress(progress) {}
+
+    bool ShouldStop() override { return g_interrupted != 0; }
+
+    void ReportProgress(int percent) override {
+        if (!m_progress || percent == m_lastPercent)
+            return;
+        m_lastPercent = percent;
+        constexpr int kWidth = 40;
+        const int filled = percent * kWidth / 100;
+        *m_progress << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, ' ')
+                    << "] " << percent << "%" << std::flush;
+    }
+
+    void AcceptSolution(double difference, double reduction, const ToothCounts& teeth) override {
+        solutions.push_back(
+            {FormatSolutionLine(m_config, difference, reduction, teeth), difference, reduction,
+             teeth});
+    }
+
+    void ClearProgress() {
+        if (m_progress && m_lastPercent >= 0)
+            *m_progress << "\r" << std::string(50, ' ') << "\r" << std::flush;
+    }
+
+    std::vector<Solution> solutions;
+
+private:
+    GearTrainConfig m_config;
+    std::ostream* m_progress;
+    int m_lastPercent = -1;
+};
+
+struct SearchOptions {
+    std::string config = "single";
+    std::string target = "2.086";
+    std::string range = "0.001";
+    std::string max = "500";
+    std::array<std::string, kGearSlots> gears{"20-40", "20-50", "20-40",
+                                              "20-50", "20-40", "20-50"};
+    std::array<CLI::Option*, kGearSlots> gearOptions{};
+    OutputFormat format = OutputFormat::Lines;
+};
+
+template <typename T>
+bool Take(Checked<T> checked, T& value, std::string& error) {
+    if (auto* refusal = std::get_if<std::string>(&checked)) {
+        if (error.empty())
+            error = *refusal;
+        return false;
+    }
+    value = std::get<T>(checked);
+    return true;
+}
+
+struct PreparedSearch {
+    GearSearchInput input;
+    std::string error;
+};
+
+PreparedSearch Prepare(const SearchOptions& options) {
+    PreparedSearch prepared;
+    GearSearchInput& in = prepared.input;
+    std::string& error = prepared.error;
+    Take(ReadConfig("--config", options.config), in.config, error);
+    Take(ReadReal("--target", options.target, kMinTargetReduction, kMaxTargetReduction),
+         in.target, error);
+    Take(ReadReal("--range", options.range, kMinConvergenceRange, kMaxConvergenceRange),
+         in.range, error);
+    Take(ReadInteger("--max", options.max, 0, kMaxCliSolutions), in.maxSolutions, error);
+    for (int g = 0; g < kGearSlots; ++g) {
+        const std::string name = "--n" + std::to_string(g + 1);
+        Take(ReadToothRange(name, options.gears[g]), in.ranges[g], error);
+    }
+    if (!error.empty())
+        return prepared;
+
+    // Gears a configuration does not vary are held at 20 teeth, as the form
+    // does when the configuration is chosen; asking for them is a mistake.
+    const int varied = GearCount(in.config);
+    for (int g = varied; g < kGearSlots; ++g) {
+        if (options.gearOptions[g] && options.gearOptions[g]->count() > 0) {
+            error = "--n" + std::to_string(g + 1) + ": the " +
+                    std::string(ConfigName(in.config)) + " configuration holds N" +
+                    std::to_string(g + 1) + " at 20 teeth; leave the option out";
+            return prepared;
+        }
+        in.ranges[g].minimum = 20;
+    }
+    for (int g = 0; g < kGearSlots; ++g)
+        in.teeth[g] = in.ranges[g].minimum;
+    return prepared;
+}
+
+int RunSearch(const SearchOptions& options, const Streams& streams) {
+    PreparedSearch prepared = Prepare(options);
+    if (!prepared.error.empty()) {
+        streams.err << "tervane-cli search: " << prepared.error << '\n';
+        return kExitRefused;
+    }
+    GearSearchInput& input = prepared.input;
+
+    SearchReport report;
+    report.config = input.config;
+    CliSearchHooks hooks(input.config, streams.errIsTerminal ? &streams.err : nullptr);
+    {
+        InterruptGuard interrupt;
+        report.result = SearchGearTrains(input, hooks);
+    }
+    hooks.ClearProgress();
+    report.solutions = std::move(hooks.solutions);
+    SortSolutions(report.solutions);
+
+    WriteSolutions(report, options.format, streams.out);
+    streams.out.flush();
+    streams.err << SummaryLine(report, input.maxSolutions) << '\n';
+
+    if (report.result.outcome == SearchOutcome::Stopped && g_interrupted)
+        return kExitInterrupted;
+    return report.solutions.empty() ? kExitNone : kExitSolutions;
+}
+
+std::string Full(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+std::string_view OutcomeName(SearchOutcome outcome) {
+    switch (outcome) {
+    case SearchOutcome::Finished:
+        return "finished";
+    case SearchOutcome::LimitReached:
+        return "limit_reached";
+    case SearchOutcome::Stopped:
+        return "stopped";
+    }
+    return "finished";
+}
+
+}  // namespace
+
+void WriteSolutions(const SearchReport& report, OutputFormat format, std::ostream& out) {
+    const int gears = GearCount(report.config);
+    switch (format) {
+    case OutputFormat::Lines:
+        for (const Solution& s : report.solutions)
+            out << s.line << '\n';
+        break;
+    case OutputFormat::Csv:
+        out << "difference,reduction";
+        for (int g = 0; g < gears; ++g)
+            out << ",N" << g + 1;
+        out << '\n';
+        for (const Solution& s : report.solutions) {
+            out << Full(s.difference) << ',' << Full(s.reduction);
+            for (int g = 0; g < gears; ++g)
+                out << ',' << s.teeth[g];
+            out << '\n';
+        }
+        break;
+    case OutputFormat::Json: {
+        nlohmann::ordered_json solutions = nlohmann::ordered_json::array();
+        for (const Solution& s : report.solutions) {
+            nlohmann::ordered_json item;
+            item["line"] = s.line;
+            item["difference"] = s.difference;
+            item["reduction"] = s.reduction;
+            item["teeth"] = std::vector<int>(s.teeth.begin(), s.teeth.begin() + gears);
+            solutions.push_back(std::move(item));
+        }
+        nlohmann::ordered_json document;
+        document["config"] = ConfigName(report.config);
+        document["outcome"] = OutcomeName(report.result.outcome);
+        document["count"] = report.result.count;
+        document["solutions"] = std::move(solutions);
+        out << document.dump() << '\n';
+        break;
+    }
+    }
+}
+
+std::string SummaryLine(const SearchReport& report, int maxSolutions) {
+    const int count = report.result.count;
+    const std::string found =
+        std::to_string(count) + (count == 1 ? " solution found" : " solutions found");
+    switch (report.result.outcome) {
+    case SearchOutcome::Finished:
+        if (count == 0)
+            return "No solution found: the search did not converge.";
+        return found + "; the search finished.";
+    case SearchOutcome::LimitReached:
+        return found + "; the maximum of " + std::to_string(maxSolutions) +
+               " was reached: other solutions may exist.";
+    case SearchOutcome::Stopped:
+        return found + "; the search was stopped: other solutions may exist.";
+    }
+    return found;
+}
+
+void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
+    auto options = std::make_shared<SearchOptions>();
+    CLI::App* search = app.add_subcommand(
+        "search", "Find every gear train whose reduction is within target +/- range.");
+    search->add_option("--config", options->config,
+                       "single, double, double-n1-n3, double-n2-n4, double-both, triple, "
+                       "triple-equal, or 0 to 6")
+        ->capture_default_str();
+    search->add_option("--target", options->target, "Target reduction, 1 to 99000")
+        ->capture_default_str();
+    search->add_option("--range", options->range, "Convergence range (+/-), 0 to 500")
+        ->capture_default_str();
+    search->add_option("--max", options->max, "Maximum number of solutions, 0 to 1000000")
+        ->capture_default_str();
+    for (int g = 0; g < kGearSlots; ++g) {
+        const std::string name = "--n" + std::to_string(g + 1);
+        options->gearOptions[g] =
+            search->add_option(name, options->gears[g],
+                               "Teeth of N" + std::to_string(g + 1) +
+                                   ": MIN-MAX, or N for a fixed gear (1 to 32767)")
+                ->capture_default_str();
+    }
+    const std::map<std::string, OutputFormat> formats{
+        {"lines", OutputFormat::Lines}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
+    search->add_option("--format", options->format, "lines, csv or json (default lines)")
+        ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+    search->footer(
+        "Lines are sorted as the program's list sorts them: by the printed difference, then "
+        "the printed reduction, then the tooth counts.\nExit status: 0 solutions listed, 1 none, "
+        "2 input refused, 130 stopped by Ctrl-C.");
+    search->callback([options, &runner] {
+        runner = [options](const Streams& streams) { return RunSearch(*options, streams); };
+    });
+}
+
+}  // namespace tervane::cli
