@@ -1,8 +1,9 @@
-#include <QApplication>
+// GoogleTest main for widget tests: a QApplication on the offscreen platform
+// unless the caller chose another (xvfb-run ... QT_QPA_PLATFORM=xcb).
 #include <gtest/gtest.h>
 
-// Test discovery runs the binary at build time with no display: default to
-// the offscreen platform unless the caller chose one.
+#include <QApplication>
+
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

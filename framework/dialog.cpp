@@ -1,0 +1,203 @@
+#include "framework/dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace tervane {
+
+namespace {
+
+QString DemangledName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? QString::fromLatin1(name.get()) : QString::fromLatin1(type.name());
+}
+
+QWidget* MainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Dialog::Dialog(int templateId, QWidget* parent)
+    : QDialog(parent), m_templateId(templateId), m_host(new ControlHost(*this)) {
+    ApplyDialogColours(*this);
+    m_host->SetUnhandledCommand([this](int id) {
+        if (id == kIdOk)
+            OnOK();
+        else if (id == kIdCancel)
+            OnCancel();
+    });
+}
+
+Dialog::Dialog(DialogTemplate dialogTemplate, QWidget* parent) : Dialog(dialogTemplate.id, parent) {
+    m_givenTemplate = std::move(dialogTemplate);
+}
+
+Dialog::~Dialog() = default;
+
+bool Dialog::EnsureBuilt() {
+    if (m_host->IsBuilt())
+        return true;
+    if (m_triedBuild)
+        return false;
+    m_triedBuild = true;
+    std::optional<DialogTemplate> dialogTemplate = m_givenTemplate;
+    if (!dialogTemplate)
+        dialogTemplate = LoadDialogTemplate(m_templateId);
+    if (!dialogTemplate)
+        return false;
+
+    {
+        DataExchange binding(*m_host, DataExchange::Phase::Bind);
+        DoDataExchange(binding);
+    }
+    m_host->Build(*dialogTemplate);
+
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (dialogTemplate->Has(DialogStyleSysMenu))
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+    setWindowTitle(dialogTemplate->caption);
+    const QSize size = m_host->Units().ToPixels(dialogTemplate->size);
+    if (dialogTemplate->Has(DialogStyleThickFrame))
+        resize(size);
+    else
+        setFixedSize(size);
+    return true;
+}
+
+bool Dialog::Create() {
+    if (!EnsureBuilt())
+        return false;
+    if (OnInitDialog()) {
+        if (QWidget* first = m_host->FirstTabStop())
+            first->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+}
+
+int Dialog::DoModal() {
+    if (!Create())
+        return -1;
+    CenterOverOwner();
+    ModalRequest request;
+    request.kind = ModalRequest::Kind::Dialog;
+    request.className = DemangledName(typeid(*this));
+    request.templateId = m_templateId;
+    request.caption = windowTitle();
+    return CurrentModalRunner().Run(*this, request);
+}
+
+void Dialog::CenterOverOwner() {
+    QWidget* owner = parentWidget();
+    if (!owner) {
+        QWidget* active = QApplication::activeWindow();
+        owner = active && active != this ? active : MainWindow();
+    }
+    QRect area;
+    if (owner)
+        area = owner->window()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+}
+
+bool Dialog::UpdateData(bool saveAndValidate) {
+    if (!m_host->IsBuilt())
+        return false;
+    ControlHost::ExchangeScope guard(*m_host);
+    DataExchange dx(*m_host, saveAndValidate ? DataExchange::Phase::Read : DataExchange::Phase::Write);
+    DoDataExchange(dx);
+    return !dx.Failed();
+}
+
+void Dialog::EndDialog(int result) { done(result); }
+
+void Dialog::SendCommand(int id) { m_host->Command(id); }
+
+bool Dialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void Dialog::DoDataExchange(DataExchange&) {}
+
+void Dialog::OnOK() {
+    if (!UpdateData(true))
+        return;
+    EndDialog(kIdOk);
+}
+
+void Dialog::OnCancel() { EndDialog(kIdCancel); }
+
+int Dialog::DefaultCommandId() const {
+    for (const BuiltControl& built : m_host->Controls()) {
+        if (built.control->kind == ControlKind::PushButton && built.control->Has(StyleDefault))
+            return built.control->id;
+    }
+    return kIdOk;
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // A focused plain push button is pressed by Enter; an owner-drawn one
+        // is not a push button to the keyboard, so Enter goes to the default.
+        auto focused = qobject_cast<QPushButton*>(focusWidget());
+        const ControlTemplate* control = focused ? m_host->TemplateOf(focused) : nullptr;
+        if (control && control->kind == ControlKind::PushButton && !control->Has(StyleOwnerDraw)) {
+            if (focused->isEnabled())
+                focused->click();
+        } else {
+            const int id = DefaultCommandId();
+            QWidget* button = m_host->Item(id);
+            if (!button || (button->isEnabled() && !button->isHidden()))
+                SendCommand(id);
+        }
+        event->accept();
+        return;
+    }
+    case Qt::Key_Escape:
+        SendCommand(kIdCancel);
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void Dialog::closeEvent(QCloseEvent* event) {
+    // The close box asks for command 2; the dialog ends only if that command
+    // ends it.
+    event->ignore();
+    SendCommand(kIdCancel);
+}
+
+void Dialog::reject() { SendCommand(kIdCancel); }
+
+} // namespace tervane

@@ -1,0 +1,54 @@
+// Form: a child widget laid out by a template (a form view inside a main
+// window), with the same builder, exchange, handler table and guard as a
+// Dialog, but no modal run and no OK/Cancel routing.
+//
+//   class CMyView : public tervane::Form {
+//       CMyView() : Form(101) { MapMessage(1049, Notification::Clicked, &CMyView::OnSolve); }
+//       void DoDataExchange(DataExchange& dx) override { DDX_Control(dx, 1049, m_solveButton); ... }
+//   };
+//   view.Create();            // binding phase, then the controls are built
+//   view.OnInitialUpdate();   // writes all fields (override and call the base)
+#pragma once
+
+#include "framework/control_host.h"
+#include "framework/data_exchange.h"
+#include "framework/dialog_template.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace tervane {
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(int templateId, QWidget* parent = nullptr);
+    explicit Form(DialogTemplate formTemplate, QWidget* parent = nullptr);
+    ~Form() override;
+
+    // Binds and builds the controls once; false if the template is missing.
+    bool Create();
+    bool UpdateData(bool saveAndValidate = true);
+    virtual void OnInitialUpdate();
+
+    int TemplateId() const { return m_templateId; }
+    QWidget* GetDlgItem(int id) const { return m_host->Item(id); }
+    ControlHost& Controls() const { return *m_host; }
+
+protected:
+    virtual void DoDataExchange(DataExchange& dx);
+
+    template <class T>
+    void MapMessage(int id, Notification notification, void (T::*handler)()) {
+        T* self = static_cast<T*>(this);
+        m_host->MapMessage(id, notification, [self, handler] { (self->*handler)(); });
+    }
+
+private:
+    int m_templateId;
+    std::optional<DialogTemplate> m_givenTemplate;
+    ControlHost* m_host;
+};
+
+} // namespace tervane

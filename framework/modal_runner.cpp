@@ -1,0 +1,78 @@
+#include "framework/modal_runner.h"
+
+#include "framework/string_table.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPalette>
+
+namespace tervane {
+
+namespace {
+
+ExecModalRunner g_execRunner;
+ModalRunner* g_current = &g_execRunner;
+
+} // namespace
+
+int ExecModalRunner::Run(QDialog& window, const ModalRequest&) { return window.exec(); }
+
+ModalRunner& CurrentModalRunner() { return *g_current; }
+
+ScopedModalRunner::ScopedModalRunner(ModalRunner& runner) : m_previous(g_current) { g_current = &runner; }
+
+ScopedModalRunner::~ScopedModalRunner() { g_current = m_previous; }
+
+int ScriptedModalRunner::Run(QDialog& window, const ModalRequest& request) {
+    m_requests.push_back(request);
+    Answer answer;
+    if (!m_plan.empty()) {
+        answer = std::move(m_plan.front());
+        m_plan.pop_front();
+    }
+    window.setResult(0);
+    if (answer.action)
+        answer.action(window);
+    if (answer.result)
+        return *answer.result;
+    if (window.result() != 0)
+        return window.result();
+    return request.kind == ModalRequest::Kind::MessageBox ? kIdOk : kIdCancel;
+}
+
+std::vector<QString> ScriptedModalRunner::MessageTexts() const {
+    std::vector<QString> texts;
+    for (const ModalRequest& request : m_requests) {
+        if (request.kind == ModalRequest::Kind::MessageBox)
+            texts.push_back(request.text);
+    }
+    return texts;
+}
+
+void ApplyDialogColours(QWidget& window) {
+    QPalette palette = window.palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, Qt::white);
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, Qt::white);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+}
+
+int MessageBox(const QString& text, QMessageBox::Icon icon, QWidget* owner) {
+    if (!owner)
+        owner = QApplication::activeWindow();
+    QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, owner);
+    ApplyDialogColours(box);
+    ModalRequest request;
+    request.kind = ModalRequest::Kind::MessageBox;
+    request.className = QStringLiteral("QMessageBox");
+    request.caption = box.windowTitle();
+    request.text = text;
+    CurrentModalRunner().Run(box, request);
+    // OK is the only way out of the box.
+    return kIdOk;
+}
+
+} // namespace tervane
