@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 // This file is compiled with floating-point contraction off (see
 // CMakeLists.txt): a fused multiply-add would change last digits that the
@@ -39,6 +40,18 @@ double ContactRatio(double outerRadius1, double baseRadius1, double outerRadius2
 
 double ConvertToothSize(double value) {
     return kMillimetresPerInch / value;
+}
+
+std::string ShownValue(double value) {
+    // The C library writes a NaN with its sign bit set (what 0 * inf gives
+    // on x86) as "-nan"; a sign on NaN carries nothing worth showing.
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return buffer;
 }
 
 GearPairGeometry ComputeGearPair(int teeth1, int teeth2, double toothSize, ToothSizeUnit unit,

@@ -9,6 +9,10 @@
 // infinities and not-a-numbers the arithmetic gives.
 #pragma once
 
+#include <array>
+#include <string>
+#include <string_view>
+
 namespace tervane {
 
 // How a tooth size is read, and so the length unit of the results.
@@ -31,6 +35,27 @@ struct GearPairGeometry {
     double centerDistance = 0.0;
     double contactRatio = 0.0;
 };
+
+// The fields by name, in declaration order, for code that lists them all.
+struct GearPairField {
+    std::string_view name;
+    double GearPairGeometry::*member;
+    bool isLength;  // false only for the contact ratio
+};
+
+inline constexpr std::array<GearPairField, 11> kGearPairFields{{
+    {"pitchDiameter1", &GearPairGeometry::pitchDiameter1, true},
+    {"pitchDiameter2", &GearPairGeometry::pitchDiameter2, true},
+    {"pitchRadius1", &GearPairGeometry::pitchRadius1, true},
+    {"pitchRadius2", &GearPairGeometry::pitchRadius2, true},
+    {"outerRadius1", &GearPairGeometry::outerRadius1, true},
+    {"outerRadius2", &GearPairGeometry::outerRadius2, true},
+    {"baseRadius1", &GearPairGeometry::baseRadius1, true},
+    {"baseRadius2", &GearPairGeometry::baseRadius2, true},
+    {"circularPitch", &GearPairGeometry::circularPitch, true},
+    {"centerDistance", &GearPairGeometry::centerDistance, true},
+    {"contactRatio", &GearPairGeometry::contactRatio, false},
+}};
 
 // Deliberately the ten-decimal value, not the closest double to pi: at P = 10
 // the circular pitch must read 0.31415926535.
@@ -55,5 +80,10 @@ double ContactRatio(double outerRadius1, double baseRadius1, double outerRadius2
 
 // 25.4 / value: a diametral pitch to the equivalent module and back.
 double ConvertToothSize(double value);
+
+// A value as the calculator shows it: "%.15g", with the non-finite values as
+// "inf", "-inf" and "nan" whatever their sign bit, so that strtod reads every
+// shown text back as the value it stands for.
+std::string ShownValue(double value);
 
 }  // namespace tervane

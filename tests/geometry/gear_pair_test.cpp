@@ -1,4 +1,5 @@
 #include "geometry/gear_pair.h"
+#include "tests/geometry/worked_examples.h"
 
 #include <gtest/gtest.h>
 
@@ -18,94 +19,28 @@ std::string G15(double value) {
     return buffer;
 }
 
-// Values that go through sine or cosine may differ in the last digit with
-// another maths library; everything else must match the text exactly.
-enum class Trig { No, Yes };
-
-::testing::AssertionResult ShowsAs(const char* actualExpr, const char* expectedExpr,
-                                   const char*, double actual, const char* expected, Trig trig) {
-    if (G15(actual) == expected)
-        return ::testing::AssertionSuccess();
-    const double wanted = std::strtod(expected, nullptr);
-    if (trig == Trig::Yes && std::abs(actual - wanted) <= 1e-13 * std::abs(wanted))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actualExpr << " shows as " << G15(actual)
-                                         << ", expected " << expectedExpr << " = " << expected;
-}
-
-#define EXPECT_SHOWS(actual, expected, trig) EXPECT_PRED_FORMAT3(ShowsAs, actual, expected, trig)
-
-struct WorkedExample {
-    const char* name;
-    int teeth1;
-    int teeth2;
-    double toothSize;
-    ToothSizeUnit unit;
-    double angle;
-    const char* pitchDiameter1;
-    const char* pitchDiameter2;
-    const char* pitchRadius1;
-    const char* pitchRadius2;
-    const char* outerRadius1;
-    const char* outerRadius2;
-    const char* baseRadius1;
-    const char* baseRadius2;
-    const char* circularPitch;
-    const char* centerDistance;
-    const char* contactRatio;
-};
-
-void PrintTo(const WorkedExample& example, std::ostream* os) {
-    *os << example.name;
-}
+using geometry_examples::kWorkedExamples;
+using geometry_examples::ShowsAs;
+using geometry_examples::WorkedExample;
 
 class WorkedExampleTest : public ::testing::TestWithParam<WorkedExample> {};
 
 TEST_P(WorkedExampleTest, ShowsTheDocumentedValuesTo15Digits) {
     const WorkedExample& e = GetParam();
     const GearPairGeometry g = ComputeGearPair(e.teeth1, e.teeth2, e.toothSize, e.unit, e.angle);
-    EXPECT_SHOWS(g.pitchDiameter1, e.pitchDiameter1, Trig::No);
-    EXPECT_SHOWS(g.pitchDiameter2, e.pitchDiameter2, Trig::No);
-    EXPECT_SHOWS(g.pitchRadius1, e.pitchRadius1, Trig::No);
-    EXPECT_SHOWS(g.pitchRadius2, e.pitchRadius2, Trig::No);
-    EXPECT_SHOWS(g.outerRadius1, e.outerRadius1, Trig::No);
-    EXPECT_SHOWS(g.outerRadius2, e.outerRadius2, Trig::No);
-    EXPECT_SHOWS(g.baseRadius1, e.baseRadius1, Trig::Yes);
-    EXPECT_SHOWS(g.baseRadius2, e.baseRadius2, Trig::Yes);
-    EXPECT_SHOWS(g.circularPitch, e.circularPitch, Trig::No);
-    EXPECT_SHOWS(g.centerDistance, e.centerDistance, Trig::No);
-    EXPECT_SHOWS(g.contactRatio, e.contactRatio, Trig::Yes);
+    for (std::size_t i = 0; i < kGearPairFields.size(); ++i) {
+        const GearPairField& field = kGearPairFields[i];
+        EXPECT_TRUE(ShowsAs(field.name, G15(g.*field.member), e.shown[i]));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(GearPair, WorkedExampleTest, ::testing::ValuesIn(kWorkedExamples),
+                         [](const ::testing::TestParamInfo<WorkedExample>& info) {
+                             return std::string(info.param.name);
+                         });
 
 constexpr auto P = ToothSizeUnit::DiametralPitch;
 constexpr auto M = ToothSizeUnit::Module;
-
-// The circular pitch uses the ten-decimal pi: 0.31415926535 at P = 10.
-INSTANTIATE_TEST_SUITE_P(
-    GearPair, WorkedExampleTest,
-    ::testing::Values(
-        WorkedExample{"P48_20deg", 20, 20, 48.0, P, 20.0, "0.416666666666667",
-                      "0.416666666666667", "0.208333333333333", "0.208333333333333",
-                      "0.229166666666667", "0.229166666666667", "0.195769295997775",
-                      "0.195769295997775", "0.0654498469479167", "0.416666666666667",
-                      "1.55683830343953"},
-        WorkedExample{"P10_20deg", 20, 40, 10.0, P, 20.0, "2", "4", "1", "2", "1.1", "2.1",
-                      "0.939692620789321", "1.87938524157864", "0.31415926535", "3",
-                      "1.63518596364217"},
-        WorkedExample{"M2_20deg", 18, 36, 2.0, M, 20.0, "36", "72", "18", "36", "20", "38",
-                      "16.9144671742078", "33.8289343484155", "6.283185307", "54",
-                      "1.61110606685468"},
-        WorkedExample{"P48_14_5deg", 20, 20, 48.0, P, 14.5, "0.416666666666667",
-                      "0.416666666666667", "0.208333333333333", "0.208333333333333",
-                      "0.229166666666667", "0.229166666666667", "0.20169742507915",
-                      "0.20169742507915", "0.0654498469479167", "0.416666666666667",
-                      "1.78737554944491"},
-        WorkedExample{"P48_25deg", 20, 20, 48.0, P, 25.0, "0.416666666666667",
-                      "0.416666666666667", "0.208333333333333", "0.208333333333333",
-                      "0.229166666666667", "0.229166666666667", "0.1888141223004",
-                      "0.1888141223004", "0.0654498469479167", "0.416666666666667",
-                      "1.41023521189367"}),
-    [](const ::testing::TestParamInfo<WorkedExample>& info) { return info.param.name; });
 
 TEST(GearPairUnits, ModuleEquivalentToAPitchGivesMillimetresAndTheSameRatio) {
     const GearPairGeometry inches = ComputeGearPair(20, 20, 48.0, P, 20.0);
@@ -230,6 +165,36 @@ TEST(GearPairDegenerate, NegativeToothCountPutsANegativeUnderTheRoot) {
     EXPECT_TRUE(std::isnan(g.contactRatio));
     // A negative count with a large enough addendum still has a real root.
     EXPECT_FALSE(std::isnan(ComputeGearPair(-1, 40, 10.0, P, 20.0).contactRatio));
+}
+
+TEST(GearPairShownValue, FifteenDigitsAndNonFiniteValuesThatReadBack) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nanFromArithmetic = 0.0 * inf;  // sign bit set on x86
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {
+        {48.0, "48"},
+        {20.0 / 48.0, "0.416666666666667"},
+        {25.4 / 48.0, "0.529166666666667"},
+        {1e300 * 10, "1e+301"},
+        {-0.0, "-0"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+        {nanFromArithmetic, "nan"},
+        {-std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {-1.5e308, "-1.5e+308"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(ShownValue(c.value), c.shown);
+        const double back = std::strtod(c.shown, nullptr);
+        if (std::isnan(c.value))
+            EXPECT_TRUE(std::isnan(back));
+        else
+            EXPECT_EQ(G15(back), G15(c.value));
+    }
 }
 
 }  // namespace
