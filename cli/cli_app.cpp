@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include "cli/pair_command.h"
 #include "cli/search_command.h"
 
 #include <CLI/CLI.hpp>
@@ -15,6 +16,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
 
     CommandRunner runner;
     AddSearchCommand(app, runner);
+    AddPairCommand(app, runner);
 
     // CLI11 wants the arguments last-first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
