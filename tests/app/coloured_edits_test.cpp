@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <memory>
 #include <set>
@@ -121,7 +124,20 @@ void ExpectFieldColours(const QImage& image, const QColor& text, const QColor& b
     EXPECT_EQ(extreme, text);
 }
 
-class ColouredEditTest : public ::testing::TestWithParam<std::tuple<EditCase, Mode>> {
+// The styles Qt ships here; each paints line edits its own way.
+const char* const kStyles[] = {"Fusion", "Windows"};
+
+QStyle* Style(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<QStyle>> styles;
+    auto& style = styles[name];
+    if (!style)
+        style.reset(QStyleFactory::create(QString::fromStdString(name)));
+    return style.get();
+}
+
+using EditParam = std::tuple<EditCase, Mode, const char*>;
+
+class ColouredEditTest : public ::testing::TestWithParam<EditParam> {
 protected:
     void SetUp() override {
         m_window = std::make_unique<QWidget>();
@@ -143,8 +159,11 @@ protected:
 };
 
 TEST_P(ColouredEditTest, PaintsTheClassColoursInEveryState) {
-    const auto& [c, mode] = GetParam();
+    const auto& [c, mode, styleName] = GetParam();
+    QStyle* style = Style(styleName);
+    ASSERT_NE(style, nullptr) << styleName;
     QLineEdit* field = MakeField(c);
+    field->setStyle(style);
     switch (mode) {
     case Mode::Editable:
         break;
@@ -170,10 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
     Classes, ColouredEditTest,
     ::testing::Combine(::testing::ValuesIn(kEditCases),
                        ::testing::Values(Mode::Editable, Mode::ReadOnly, Mode::Disabled,
-                                         Mode::FocusedInActiveWindow)),
-    [](const ::testing::TestParamInfo<std::tuple<EditCase, Mode>>& info) {
+                                         Mode::FocusedInActiveWindow),
+                       ::testing::ValuesIn(kStyles)),
+    [](const ::testing::TestParamInfo<EditParam>& info) {
         return std::string(std::get<0>(info.param).name) + "_" +
-               ModeName(std::get<1>(info.param));
+               ModeName(std::get<1>(info.param)) + "_" + std::get<2>(info.param);
     });
 
 TEST(ColouredEditPaletteTest, ParentAndApplicationPalettesDoNotOverrideTheClassColours) {
