@@ -63,7 +63,7 @@ QWidget* DefaultWidget(ControlKind kind, QWidget* parent) {
     case ControlKind::PushButton:
         return new QPushButton(parent);
     case ControlKind::RadioButton:
-        return new QRadioButton(parent);
+        return new RadioButton(parent);
     case ControlKind::Edit:
         return new QLineEdit(parent);
     case ControlKind::ComboBox:
@@ -420,12 +420,20 @@ bool ControlHost::eventFilter(QObject* watched, QEvent* event) {
     // A drop-down list opening and closing moves Qt's focus, not the user's.
     if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
         return QObject::eventFilter(watched, event);
+    // Qt may repeat a focus-in while a window is shown and activated; the
+    // control has gained the focus once.
     if (type == QEvent::FocusIn) {
+        if (m_focused == widget)
+            return QObject::eventFilter(watched, event);
+        m_focused = widget;
         const bool fromExchange = m_exchangeFocus == widget;
         m_exchangeFocus = nullptr;
         if (!fromExchange)
             Notify(control->id, Notification::SetFocus);
     } else {
+        if (m_focused != widget)
+            return QObject::eventFilter(watched, event);
+        m_focused = nullptr;
         Notify(control->id, Notification::KillFocus);
     }
     return QObject::eventFilter(watched, event);

@@ -150,6 +150,7 @@ private:
     std::function<void(int)> m_unhandledCommand;
     int m_exchangeDepth = 0;
     QPointer<QWidget> m_exchangeFocus;
+    QPointer<QWidget> m_focused; // control that last gained the focus
 };
 
 } // namespace tervane

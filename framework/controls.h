@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QRadioButton>
 #include <QString>
 #include <QWidget>
 
@@ -37,6 +38,17 @@ int FindStringPrefix(const QListWidget* list, const QString& prefix);
 // Lets an edit accept digits only from the keyboard. Text set by the program
 // and pasted text are not filtered, as with the platform's number style.
 void InstallDigitsOnlyFilter(QLineEdit* edit);
+
+// A radio button that, like the platform's, answers a click anywhere in its
+// rectangle, not only on its mark and caption.
+class RadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit RadioButton(QWidget* parent = nullptr) : QRadioButton(parent) {}
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
 
 // An up-down (spin) control that drives a buddy edit: range (either bound
 // may be the larger, the up arrow moves toward the upper one), optional
