@@ -1,5 +1,7 @@
 #include "solver/search.h"
 
+#include "solver/fast_search.h"
+
 #include <cstdint>
 
 namespace tervane {
@@ -32,36 +34,7 @@ int ProgressPercent(int n1, int lower, int upper) {
 }
 
 SearchResult SearchGearTrains(GearSearchInput& input, SearchHooks& hooks) {
-    const SearchBounds b = PrepareSearchBounds(input);
-    ToothCounts& n = input.teeth;
-    SearchResult result;
-    for (n[0] = b.lower[0]; n[0] <= b.upper[0]; ++n[0]) {
-        for (n[1] = b.lower[1]; n[1] <= b.upper[1]; ++n[1])
-            for (n[2] = b.lower[2]; n[2] <= b.upper[2]; ++n[2])
-                for (n[3] = b.lower[3]; n[3] <= b.upper[3]; ++n[3]) {
-                    if (hooks.ShouldStop()) {
-                        result.outcome = SearchOutcome::Stopped;
-                        return result;
-                    }
-                    for (n[4] = b.lower[4]; n[4] <= b.upper[4]; ++n[4])
-                        for (n[5] = b.lower[5]; n[5] <= b.upper[5]; ++n[5]) {
-                            const double reduction = ComputeReduction(n);
-                            if (!IsWithinRange(input.target, reduction, input.range))
-                                continue;
-                            if (!MeetsConfigRules(input.config, n))
-                                continue;
-                            if (result.count >= input.maxSolutions) {
-                                result.outcome = SearchOutcome::LimitReached;
-                                return result;
-                            }
-                            ++result.count;
-                            hooks.AcceptSolution(ReductionDifference(reduction, input.target),
-                                                 reduction, n);
-                        }
-                }
-        hooks.ReportProgress(ProgressPercent(n[0], b.lower[0], b.upper[0]));
-    }
-    return result;
+    return FastSearch(input, hooks).Run();
 }
 
 }  // namespace tervane

@@ -1,0 +1,335 @@
+#include "solver/fast_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tervane {
+
+namespace {
+
+// How far the window that decides skips is widened, relative to
+// |target| + range. The estimates that skip work carry a few roundings of
+// about 1e-16 relative each, of values (reductions inside the window, the
+// window's ends, quotients scaled to them) no larger than |target| + range;
+// 1e-9 is far above that, so a skip never loses an accepted combination,
+// and everything not skipped is decided by the exact acceptance expression.
+constexpr double kMargin = 1e-9;
+
+// Blocks of at most this many (N5, N6) pairs (every double and single
+// configuration has one pair) are cheaper to evaluate one by one.
+constexpr std::int64_t kSmallBlockPairs = 8;
+
+// With more table hits than this the target window is wide; walking the
+// block by N5 runs then costs less than sorting the hits into search order.
+constexpr std::size_t kMaxSortedCandidates = 64;
+
+int ClampToInt(double value, int lower, int upper) {
+    if (!(value >= lower))  // also NaN
+        return lower;
+    if (value > upper)
+        return upper;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+FastSearch::FastSearch(GearSearchInput& input, SearchHooks& hooks)
+    : m_config(input.config),
+      m_target(input.target),
+      m_range(input.range),
+      m_maxSolutions(input.maxSolutions),
+      m_hooks(hooks),
+      m_bounds(PrepareSearchBounds(input)),
+      m_n(input.teeth) {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+
+    // fabs(target - reduction) <= range accepts nothing when the range is
+    // negative or NaN, or when the target is infinite or NaN (the difference
+    // is then infinite or NaN) unless the range is infinite too.
+    if (std::isnan(m_range) || m_range < 0.0)
+        m_window = Window::Empty;
+    else if (std::isinf(m_range))
+        m_window = Window::Unbounded;
+    else if (!std::isfinite(m_target))
+        m_window = Window::Empty;
+    else
+        m_window = Window::Finite;
+    if (m_window == Window::Finite) {
+        // An accepted reduction lies within target -/+ range up to the
+        // rounding of the difference, which is relative to |target| + range.
+        const double slack = kMargin * (std::fabs(m_target) + m_range);
+        m_low = (m_target - m_range) - slack;
+        m_high = (m_target + m_range) + slack;
+    }
+
+    m_blockEmpty = lo[4] > hi[4] || lo[5] > hi[5];
+    m_blockTouchesN6 = lo[4] <= hi[4];
+    m_n5AfterBlock = lo[4] <= hi[4] ? hi[4] + 1 : lo[4];
+    m_n6AfterBlock = lo[5] <= hi[5] ? hi[5] + 1 : lo[5];
+    if (!m_blockEmpty)
+        m_blockPairs = (std::int64_t{hi[4]} - lo[4] + 1) * (std::int64_t{hi[5]} - lo[5] + 1);
+
+    // Equal compounds fix N5 = N3 and need no table.
+    if (m_window == Window::Finite && m_blockPairs > kSmallBlockPairs &&
+        m_config != GearTrainConfig::TripleEqualCompounds)
+        m_table = RatioTable(lo[4], hi[4], lo[5], hi[5]);
+}
+
+SearchResult FastSearch::Run() {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    for (m_n[0] = lo[0]; m_n[0] <= hi[0]; ++m_n[0]) {
+        if (!SearchFrom(1))
+            return {m_count, m_outcome};
+        m_hooks.ReportProgress(ProgressPercent(m_n[0], lo[0], hi[0]));
+    }
+    return {m_count, SearchOutcome::Finished};
+}
+
+// Runs the loops of gears `gear` to N4 (index 1 to 3) under the fixed
+// counts before it. Returns false when the search has ended.
+bool FastSearch::SearchFrom(int gear) {
+    if (!MayHoldSolutions(gear))
+        return PollOnlyFrom(gear);
+    if (gear == 3)
+        return SearchN4Loop();
+    for (m_n[gear] = m_bounds.lower[gear]; m_n[gear] <= m_bounds.upper[gear]; ++m_n[gear])
+        if (!SearchFrom(gear + 1))
+            return false;
+    return true;
+}
+
+bool FastSearch::SearchN4Loop() {
+    for (m_n[3] = m_bounds.lower[3]; m_n[3] <= m_bounds.upper[3]; ++m_n[3]) {
+        if (m_hooks.ShouldStop())
+            return Stop();
+        if (!SearchBlock())
+            return false;
+    }
+    return true;
+}
+
+// A subtree without solutions: the loops still run for their stop polls,
+// which the caller may answer yes to at any of them, and leave every loop
+// variable where the full loops would.
+bool FastSearch::PollOnlyFrom(int gear) {
+    if (gear == 3) {
+        for (m_n[3] = m_bounds.lower[3]; m_n[3] <= m_bounds.upper[3]; ++m_n[3]) {
+            if (m_hooks.ShouldStop())
+                return Stop();
+            LeaveBlock();
+        }
+        return true;
+    }
+    for (m_n[gear] = m_bounds.lower[gear]; m_n[gear] <= m_bounds.upper[gear]; ++m_n[gear])
+        if (!PollOnlyFrom(gear + 1))
+            return false;
+    return true;
+}
+
+// The N5 and N6 loops of the current N1 to N4, after their stop poll.
+bool FastSearch::SearchBlock() {
+    if (m_blockEmpty || m_window == Window::Empty || !PrefixMeetsRules(4)) {
+        LeaveBlock();
+        return true;
+    }
+    bool going = true;
+    if (!FastBlockApplies())
+        going = EvaluateBlockPairByPair();
+    else if (m_config == GearTrainConfig::TripleEqualCompounds)
+        // The rules demand N5 = N3, and PrefixMeetsRules has checked that N3
+        // is a value of the N5 loop.
+        going = SearchN6Run(m_n[2]);
+    else if (!m_table.empty())
+        going = SearchRatioTable();
+    else
+        going = SearchN6Runs();
+    if (going)
+        LeaveBlock();
+    return going;
+}
+
+bool FastSearch::MayHoldSolutions(int fixedGears) const {
+    if (m_blockEmpty || m_window == Window::Empty || !PrefixMeetsRules(fixedGears))
+        return false;
+    return m_window == Window::Unbounded || ReductionReachable(fixedGears);
+}
+
+// The configuration's rules as far as the first `fixedGears` counts decide
+// them. Only combinations that meet the rules can be handed over or trigger
+// the limit, so a prefix that breaks them leaves only stop polls.
+bool FastSearch::PrefixMeetsRules(int fixedGears) const {
+    const ToothCounts& n = m_n;
+    const auto inLoop = [this](int value, int gear) {
+        return m_bounds.lower[gear] <= value && value <= m_bounds.upper[gear];
+    };
+    const bool n2Fixed = fixedGears >= 2;
+    const bool n3Fixed = fixedGears >= 3;
+    const bool n4Fixed = fixedGears >= 4;
+    // Driving N1, N3 against driven N2, N4; the double rules and the first
+    // four of the triple's nine inequalities.
+    const auto drivingDiffersFromDriven = [&] {
+        return !(n2Fixed && n[0] == n[1]) && !(n3Fixed && n[2] == n[1]) &&
+               !(n4Fixed && (n[0] == n[3] || n[2] == n[3]));
+    };
+    const auto n1EqualsN3Possible = [&] { return n3Fixed ? n[2] == n[0] : inLoop(n[0], 2); };
+    const auto n2EqualsN4Possible = [&] {
+        return !n2Fixed || (n4Fixed ? n[3] == n[1] : inLoop(n[1], 3));
+    };
+    switch (m_config) {
+    case GearTrainConfig::SingleReduction:
+        return true;
+    case GearTrainConfig::DoubleReduction:
+    case GearTrainConfig::TripleReduction:
+        return drivingDiffersFromDriven();
+    case GearTrainConfig::DoubleN1EqualsN3:
+        return drivingDiffersFromDriven() && n1EqualsN3Possible();
+    case GearTrainConfig::DoubleN2EqualsN4:
+        return drivingDiffersFromDriven() && n2EqualsN4Possible();
+    case GearTrainConfig::DoubleBothEqual:
+        return drivingDiffersFromDriven() && n1EqualsN3Possible() && n2EqualsN4Possible();
+    case GearTrainConfig::TripleEqualCompounds:
+        // N3 = N5 needs N3 among the N5 values.
+        return n2EqualsN4Possible() && (!n3Fixed || inLoop(n[2], 4));
+    }
+    return true;
+}
+
+// Whether any combination under the fixed counts can have a reduction in
+// the window: the smallest reduction has the smallest driven and largest
+// driving counts, and the other way round. Only positive counts order the
+// quotient like this, so any count that can be zero or negative keeps the
+// subtree.
+bool FastSearch::ReductionReachable(int fixedGears) const {
+    double drivenLow = 1.0, drivenHigh = 1.0, drivingLow = 1.0, drivingHigh = 1.0;
+    for (int g = 0; g < kGearSlots; ++g) {
+        const int low = g < fixedGears ? m_n[g] : m_bounds.lower[g];
+        const int high = g < fixedGears ? m_n[g] : m_bounds.upper[g];
+        if (low < 1 || high < low)
+            return true;
+        const bool driven = g % 2 == 1;
+        (driven ? drivenLow : drivingLow) *= low;
+        (driven ? drivenHigh : drivingHigh) *= high;
+    }
+    // The products are exact (three counts of at most 32767 each), so each
+    // bound carries one rounding of its division, which the widened window
+    // covers.
+    return drivenHigh / drivingLow >= m_low && drivenLow / drivingHigh <= m_high;
+}
+
+// The monotone shortcuts need a finite window, positive counts (the
+// reduction then rises with N6 and falls with N5) and a block worth them.
+bool FastSearch::FastBlockApplies() const {
+    return m_window == Window::Finite && m_blockPairs > kSmallBlockPairs && m_n[0] >= 1 &&
+           m_n[1] >= 1 && m_n[2] >= 1 && m_n[3] >= 1 && m_bounds.lower[4] >= 1 &&
+           m_bounds.lower[5] >= 1;
+}
+
+bool FastSearch::EvaluateBlockPairByPair() {
+    for (int n5 = m_bounds.lower[4]; n5 <= m_bounds.upper[4]; ++n5)
+        for (int n6 = m_bounds.lower[5]; n6 <= m_bounds.upper[5]; ++n6)
+            if (!Evaluate(n5, n6))
+                return false;
+    return true;
+}
+
+bool FastSearch::SearchN6Runs() {
+    for (int n5 = m_bounds.lower[4]; n5 <= m_bounds.upper[4]; ++n5)
+        if (!SearchN6Run(n5))
+            return false;
+    return true;
+}
+
+bool FastSearch::SearchN6Run(int n5) {
+    const auto [first, last] = CandidateN6Run(n5);
+    for (int n6 = first; n6 <= last; ++n6)
+        if (!Evaluate(n5, n6))
+            return false;
+    return true;
+}
+
+// For fixed positive N1 to N5 the reduction does not fall as N6 rises (the
+// numerator is an exact product, the division is correctly rounded and so
+// monotone), and target - reduction, rounded, does not rise. So the N6 whose
+// difference is above the range ("below" the window) come first, those
+// whose difference is below -range ("above") last, and the accepted ones
+// form one run between them. The ends estimated from target -/+ range can
+// be a step inside the run either way; walking outwards with the exact
+// expression settles them. The returned run may still begin or end with a
+// rejected N6, which the evaluation then turns down.
+std::pair<int, int> FastSearch::CandidateN6Run(int n5) const {
+    const int lower6 = m_bounds.lower[5];
+    const int upper6 = m_bounds.upper[5];
+    ToothCounts trial = m_n;
+    trial[4] = n5;
+    const auto difference = [&](int n6) {
+        trial[5] = n6;
+        return m_target - ComputeReduction(trial);
+    };
+
+    // reduction = n6 * (N4 N2) / (N3 N5 N1)
+    const double n6PerReduction =
+        (static_cast<double>(m_n[2]) * n5 * m_n[0]) / (static_cast<double>(m_n[3]) * m_n[1]);
+    int first = ClampToInt(std::ceil((m_target - m_range) * n6PerReduction), lower6, upper6 + 1);
+    while (first > lower6 && !(difference(first - 1) > m_range))
+        --first;
+    int last = ClampToInt(std::floor((m_target + m_range) * n6PerReduction), lower6 - 1, upper6);
+    while (last < upper6 && !(difference(last + 1) < -m_range))
+        ++last;
+    return {first, last};
+}
+
+// reduction = (N2 N4 / (N1 N3)) * (N6 / N5): the window for the reduction
+// is a window for the quotient N6 / N5. The widened window covers the
+// rounding of the stored quotient and of the scaled ends, so the table
+// returns every pair that can be accepted, and a few that cannot.
+bool FastSearch::SearchRatioTable() {
+    const double drivingOverDriven =
+        (static_cast<double>(m_n[0]) * m_n[2]) / (static_cast<double>(m_n[1]) * m_n[3]);
+    const double low = m_low * drivingOverDriven;
+    const double high = m_high * drivingOverDriven;
+    m_candidates.clear();
+    if (!m_table.Collect(low, high, kMaxSortedCandidates, m_candidates))
+        return SearchN6Runs();
+    if (m_candidates.size() > 1)
+        std::sort(m_candidates.begin(), m_candidates.end());
+    for (const std::uint32_t pair : m_candidates)
+        if (!Evaluate(m_table.N5Of(pair), m_table.N6Of(pair)))
+            return false;
+    return true;
+}
+
+// One combination, decided as the nested loops decide it.
+bool FastSearch::Evaluate(int n5, int n6) {
+    m_n[4] = n5;
+    m_n[5] = n6;
+    const double reduction = ComputeReduction(m_n);
+    if (!IsWithinRange(m_target, reduction, m_range))
+        return true;
+    if (!MeetsConfigRules(m_config, m_n))
+        return true;
+    if (m_count >= m_maxSolutions) {
+        m_outcome = SearchOutcome::LimitReached;
+        return false;
+    }
+    ++m_count;
+    m_hooks.AcceptSolution(ReductionDifference(reduction, m_target), reduction, m_n);
+    return true;
+}
+
+// Where the full N5 loop leaves N5 and N6: N5 past its upper bound, N6 past
+// its upper bound (from the last N5 round) or at its lower bound when it
+// never ran; untouched N6 when the N5 loop does not run.
+void FastSearch::LeaveBlock() {
+    m_n[4] = m_n5AfterBlock;
+    if (m_blockTouchesN6)
+        m_n[5] = m_n6AfterBlock;
+}
+
+bool FastSearch::Stop() {
+    m_outcome = SearchOutcome::Stopped;
+    return false;
+}
+
+}  // namespace tervane

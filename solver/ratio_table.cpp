@@ -1,0 +1,98 @@
+#include "solver/ratio_table.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace tervane {
+
+namespace {
+
+// Mantissa bits of a double; the key keeps the exponent and the leading
+// `52 - shift` of these.
+constexpr int kMantissaBits = 52;
+
+struct Entry {
+    double ratio;
+    std::uint32_t pair;
+};
+
+}  // namespace
+
+RatioTable::RatioTable(int lower5, int upper5, int lower6, int upper6)
+    : m_lower5(lower5), m_lower6(lower6) {
+    if (lower5 < 1 || lower6 < 1 || upper5 < lower5 || upper6 < lower6)
+        return;
+    const auto count5 = static_cast<std::size_t>(upper5 - lower5 + 1);
+    const auto count6 = static_cast<std::size_t>(upper6 - lower6 + 1);
+    if (count5 * count6 > kMaxPairs)
+        return;
+    m_count6 = static_cast<std::uint32_t>(count6);
+
+    std::vector<Entry> entries;
+    entries.reserve(count5 * count6);
+    std::uint32_t pair = 0;
+    for (int n5 = lower5; n5 <= upper5; ++n5)
+        for (int n6 = lower6; n6 <= upper6; ++n6)
+            entries.push_back({static_cast<double>(n6) / n5, pair++});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.ratio < b.ratio || (a.ratio == b.ratio && a.pair < b.pair);
+    });
+    m_ratios.reserve(entries.size());
+    m_pairs.reserve(entries.size());
+    for (const Entry& e : entries) {
+        m_ratios.push_back(e.ratio);
+        m_pairs.push_back(e.pair);
+    }
+
+    // About two buckets per quotient on average: enough key bits per octave
+    // of the quotients' span.
+    const double octaves = std::log2(m_ratios.back() / m_ratios.front()) + 1.0;
+    const double wanted = 2.0 * static_cast<double>(m_ratios.size()) / octaves;
+    const int bitsPerOctave =
+        std::clamp(static_cast<int>(std::ceil(std::log2(std::max(wanted, 1.0)))), 0, 30);
+    m_keyShift = kMantissaBits - bitsPerOctave;
+    m_firstKey = BucketKey(m_ratios.front());
+    const std::uint64_t bucketCount = BucketKey(m_ratios.back()) - m_firstKey + 1;
+    m_bucketStart.resize(bucketCount + 1);
+    std::size_t i = 0;
+    for (std::uint64_t b = 0; b <= bucketCount; ++b) {
+        while (i < m_ratios.size() && BucketKey(m_ratios[i]) - m_firstKey < b)
+            ++i;
+        m_bucketStart[b] = static_cast<std::uint32_t>(i);
+    }
+}
+
+std::uint64_t RatioTable::BucketKey(double value) const {
+    return std::bit_cast<std::uint64_t>(value) >> m_keyShift;
+}
+
+std::size_t RatioTable::FirstNotBelow(double value) const {
+    // Also catches a NaN, which no caller passes, by treating it as "below all".
+    if (!(value > m_ratios.front()))
+        return 0;
+    if (value > m_ratios.back())
+        return m_ratios.size();
+    // Here value is a positive double between the smallest and the largest
+    // quotient, so its key falls inside the index, and every quotient in an
+    // earlier bucket has a smaller key and therefore a smaller value.
+    std::size_t i = m_bucketStart[BucketKey(value) - m_firstKey];
+    while (m_ratios[i] < value)
+        ++i;
+    return i;
+}
+
+bool RatioTable::Collect(double low, double high, std::size_t limit,
+                         std::vector<std::uint32_t>& pairs) const {
+    if (empty())
+        return true;
+    std::size_t taken = 0;
+    for (std::size_t i = FirstNotBelow(low); i < m_ratios.size() && m_ratios[i] <= high; ++i) {
+        if (++taken > limit)
+            return false;
+        pairs.push_back(m_pairs[i]);
+    }
+    return true;
+}
+
+}  // namespace tervane

@@ -1,0 +1,723 @@
+// The production search against the literal six loops on many generated
+// inputs: every hook call (with the teeth it can observe), the outcome, the
+// count and the state left in the input must agree bit for bit.
+#include "literal_search.h"
+#include "solver/ratio_table.h"
+#include "solver/search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tervane {
+namespace {
+
+// One hook call with everything a caller could see at that moment,
+// including the input's teeth through a reference it kept.
+struct TraceEvent {
+    enum class Kind { Poll, Progress, Accept };
+    Kind kind = Kind::Poll;
+    int percent = 0;
+    std::uint64_t differenceBits = 0;
+    std::uint64_t reductionBits = 0;
+    ToothCounts argument{};
+    ToothCounts state{};
+
+    friend bool operator==(const TraceEvent&, const TraceEvent&) = default;
+};
+
+std::string Describe(const TraceEvent& e) {
+    std::ostringstream os;
+    os.precision(17);
+    switch (e.kind) {
+    case TraceEvent::Kind::Poll:
+        os << "poll";
+        break;
+    case TraceEvent::Kind::Progress:
+        os << "progress " << e.percent;
+        break;
+    case TraceEvent::Kind::Accept:
+        os << "accept " << std::bit_cast<double>(e.differenceBits) << ' '
+           << std::bit_cast<double>(e.reductionBits) << " teeth";
+        for (int t : e.argument)
+            os << ' ' << t;
+        break;
+    }
+    os << " | state";
+    for (int t : e.state)
+        os << ' ' << t;
+    return os.str();
+}
+
+// Folds every call into a 64-bit digest (long searches make millions of
+// polls); when asked to, it also keeps the calls, to show where two
+// searches part.
+class TraceHooks final : public SearchHooks {
+public:
+    TraceHooks(const GearSearchInput& input, long stopAtPoll, bool keepEvents)
+        : m_input(input), m_stopAtPoll(stopAtPoll), m_keepEvents(keepEvents) {}
+
+    bool ShouldStop() override {
+        Record(TraceEvent{TraceEvent::Kind::Poll});
+        return ++m_polls == m_stopAtPoll;
+    }
+    void ReportProgress(int percent) override {
+        TraceEvent e{TraceEvent::Kind::Progress};
+        e.percent = percent;
+        Record(e);
+    }
+    void AcceptSolution(double difference, double reduction, const ToothCounts& teeth) override {
+        TraceEvent e{TraceEvent::Kind::Accept};
+        e.differenceBits = std::bit_cast<std::uint64_t>(difference);
+        e.reductionBits = std::bit_cast<std::uint64_t>(reduction);
+        e.argument = teeth;
+        Record(e);
+    }
+
+    std::uint64_t digest() const { return m_digest; }
+    std::int64_t calls() const { return m_calls; }
+    const std::vector<TraceEvent>& events() const { return m_events; }
+
+private:
+    void Mix(std::uint64_t value) {
+        // splitmix64's finaliser over a running state: order-sensitive.
+        std::uint64_t z = (m_digest ^ value) + 0x9e3779b97f4a7c15ULL;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        m_digest = z ^ (z >> 31);
+    }
+    void Record(TraceEvent e) {
+        e.state = m_input.teeth;
+        ++m_calls;
+        Mix(static_cast<std::uint64_t>(e.kind));
+        Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.percent)));
+        Mix(e.differenceBits);
+        Mix(e.reductionBits);
+        for (int g = 0; g < kGearSlots; ++g)
+            Mix((std::uint64_t{static_cast<std::uint32_t>(e.argument[g])} << 32) |
+                static_cast<std::uint32_t>(e.state[g]));
+        if (m_keepEvents)
+            m_events.push_back(e);
+    }
+
+    const GearSearchInput& m_input;
+    long m_stopAtPoll;
+    bool m_keepEvents;
+    long m_polls = 0;
+    std::int64_t m_calls = 0;
+    std::uint64_t m_digest = 0;
+    std::vector<TraceEvent> m_events;
+};
+
+struct DifferentialCase {
+    GearSearchInput input;
+    long stopAtPoll = 0;  // 0: never
+};
+
+std::string Describe(const DifferentialCase& c) {
+    std::ostringstream os;
+    os.precision(17);
+    const GearSearchInput& in = c.input;
+    os << "config " << ConfigName(in.config) << ", target " << in.target << ", range " << in.range
+       << ", max " << in.maxSolutions << ", stop at poll " << c.stopAtPoll << ", ranges";
+    for (const ToothRange& r : in.ranges)
+        os << ' ' << r.minimum << ".." << r.maximum;
+    os << ", teeth";
+    for (int t : in.teeth)
+        os << ' ' << t;
+    return os.str();
+}
+
+std::string DescribeRanges(const ToothRanges& ranges) {
+    std::ostringstream os;
+    for (const ToothRange& r : ranges)
+        os << ' ' << r.minimum << ".." << r.maximum;
+    return os.str();
+}
+
+std::string DescribeTeeth(const ToothCounts& teeth) {
+    std::ostringstream os;
+    for (int t : teeth)
+        os << ' ' << t;
+    return os.str();
+}
+
+struct SearchRun {
+    SearchResult result;
+    GearSearchInput inputAfter;
+    std::uint64_t digest = 0;
+    std::int64_t calls = 0;
+    std::vector<TraceEvent> events;
+};
+
+template <typename Search>
+SearchRun RunSearch(const DifferentialCase& c, Search search, bool keepEvents) {
+    SearchRun run;
+    run.inputAfter = c.input;
+    TraceHooks hooks(run.inputAfter, c.stopAtPoll, keepEvents);
+    run.result = search(run.inputAfter, hooks);
+    run.digest = hooks.digest();
+    run.calls = hooks.calls();
+    run.events = hooks.events();
+    return run;
+}
+
+// Where the two call sequences part; the searches are run again keeping
+// their calls, which only a failing case pays for.
+std::string FirstDifferentCall(const DifferentialCase& c) {
+    const SearchRun want = RunSearch(c, testing::LiteralSearchGearTrains, true);
+    const SearchRun got = RunSearch(c, SearchGearTrains, true);
+    const auto [wantAt, gotAt] =
+        std::mismatch(want.events.begin(), want.events.end(), got.events.begin(), got.events.end());
+    std::ostringstream os;
+    os << "hook call " << (wantAt - want.events.begin()) << " of " << want.events.size() << " / "
+       << got.events.size() << ": expected "
+       << (wantAt != want.events.end() ? Describe(*wantAt) : std::string("no call")) << ", got "
+       << (gotAt != got.events.end() ? Describe(*gotAt) : std::string("no call"));
+    return os.str();
+}
+
+::testing::AssertionResult SearchesAgree(const DifferentialCase& c) {
+    const SearchRun want = RunSearch(c, testing::LiteralSearchGearTrains, false);
+    const SearchRun got = RunSearch(c, SearchGearTrains, false);
+    if (got.digest != want.digest || got.calls != want.calls)
+        return ::testing::AssertionFailure() << Describe(c) << "\n" << FirstDifferentCall(c);
+    if (!(got.result == want.result))
+        return ::testing::AssertionFailure()
+               << Describe(c) << "\nresult: expected count " << want.result.count << " outcome "
+               << static_cast<int>(want.result.outcome) << ", got count " << got.result.count
+               << " outcome " << static_cast<int>(got.result.outcome);
+    if (got.inputAfter.teeth != want.inputAfter.teeth)
+        return ::testing::AssertionFailure() << Describe(c) << "\nteeth left: expected"
+                                             << DescribeTeeth(want.inputAfter.teeth) << ", got"
+                                             << DescribeTeeth(got.inputAfter.teeth);
+    if (got.inputAfter.ranges != want.inputAfter.ranges)
+        return ::testing::AssertionFailure() << Describe(c) << "\nranges left: expected"
+                                             << DescribeRanges(want.inputAfter.ranges) << ", got"
+                                             << DescribeRanges(got.inputAfter.ranges);
+    return ::testing::AssertionSuccess();
+}
+
+// Runs every case and reports the first few disagreements in full.
+void ExpectAllAgree(const std::vector<DifferentialCase>& cases) {
+    int failures = 0;
+    for (const DifferentialCase& c : cases) {
+        const ::testing::AssertionResult agree = SearchesAgree(c);
+        EXPECT_TRUE(agree);
+        if (!agree && ++failures == 5)
+            FAIL() << "stopping after 5 disagreements";
+    }
+}
+
+// Number of stop polls the loops make, to aim stops inside the search.
+std::int64_t PollCount(GearSearchInput input) {
+    const SearchBounds b = PrepareSearchBounds(input);
+    std::int64_t polls = 1;
+    for (int g = 0; g < 4; ++g)
+        polls *= std::max(0, b.upper[g] - b.lower[g] + 1);
+    return polls;
+}
+
+class CaseMaker {
+public:
+    explicit CaseMaker(std::uint64_t seed) : m_rng(seed) {}
+
+    int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
+    double Real(double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(m_rng);
+    }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
+    template <typename T>
+    T Pick(std::initializer_list<T> values) {
+        return *(values.begin() + Int(0, static_cast<int>(values.size()) - 1));
+    }
+
+    GearTrainConfig Config(int i) { return kAllGearTrainConfigs[i % kGearTrainConfigCount]; }
+
+    // A tooth count inside the loop bounds of each gear that has any, with
+    // the configuration's equal gears made equal where the bounds allow, so
+    // that its reduction is usually one the search can accept.
+    ToothCounts CombinationIn(GearSearchInput input) {
+        const SearchBounds b = PrepareSearchBounds(input);
+        ToothCounts n{};
+        for (int g = 0; g < kGearSlots; ++g)
+            n[g] = b.lower[g] <= b.upper[g] ? Int(b.lower[g], b.upper[g]) : b.lower[g];
+        const auto copy = [&](int from, int to) {
+            if (b.lower[to] <= n[from] && n[from] <= b.upper[to])
+                n[to] = n[from];
+        };
+        switch (input.config) {
+        case GearTrainConfig::DoubleN1EqualsN3:
+            copy(0, 2);
+            break;
+        case GearTrainConfig::DoubleN2EqualsN4:
+            copy(1, 3);
+            break;
+        case GearTrainConfig::DoubleBothEqual:
+            copy(0, 2);
+            copy(1, 3);
+            break;
+        case GearTrainConfig::TripleEqualCompounds:
+            copy(1, 3);
+            copy(2, 4);
+            break;
+        default:
+            break;
+        }
+        return n;
+    }
+
+    // A reduction some combination has exactly, or a plain random value.
+    double Target(const GearSearchInput& input) {
+        if (Chance(0.6)) {
+            const double r = ComputeReduction(CombinationIn(input));
+            if (std::isfinite(r))
+                return r;
+        }
+        return std::exp(Real(std::log(0.2), std::log(6.0)));
+    }
+
+    double Range() { return Pick({0.0, 0.0, 1e-4, 1e-3, 0.002, 0.01, 0.05, Real(0.0, 0.3)}); }
+
+    int MaxSolutions() { return Pick({0, 1, 2, 3, 5, 500, std::numeric_limits<int>::max()}); }
+
+    void RandomTeeth(GearSearchInput& input) {
+        for (int& t : input.teeth)
+            t = Int(-3, 70);
+    }
+
+    // Sometimes stops at a poll inside the search, or just after its last.
+    long StopAt(const GearSearchInput& input, double p = 0.25) {
+        if (!Chance(p))
+            return 0;
+        const std::int64_t polls = PollCount(input);
+        return polls == 0 ? 1 : static_cast<long>(Int(1, static_cast<int>(std::min<std::int64_t>(
+                                                              polls + 1, 1 << 30))));
+    }
+
+    // Ranges of `lowest`..`highest` starting points and widths up to
+    // `maxWidth`; now and then a minimum above its maximum.
+    void Ranges(GearSearchInput& input, int lowest, int highest, int maxWidth,
+                double inverted = 0.03) {
+        for (ToothRange& r : input.ranges) {
+            r.minimum = Int(lowest, highest);
+            r.maximum = Chance(inverted) ? r.minimum - Int(1, 3)
+                                         : std::min(r.minimum + Int(0, maxWidth), kMaxToothCount);
+        }
+    }
+
+    // Ranges of gears that the configuration wants equal mostly overlap, as
+    // they do in real use; otherwise its rules would reject nearly all.
+    void OverlapEqualGears(GearSearchInput& input) {
+        const auto overlap = [&](int from, int to) {
+            if (!Chance(0.85))
+                return;
+            const int shift = Int(-2, 2);
+            ToothRange& r = input.ranges[static_cast<std::size_t>(to)];
+            r = input.ranges[static_cast<std::size_t>(from)];
+            r.minimum = std::max(1, r.minimum + shift);
+            r.maximum = std::max(r.minimum, r.maximum + shift);
+        };
+        switch (input.config) {
+        case GearTrainConfig::DoubleN1EqualsN3:
+            overlap(0, 2);
+            break;
+        case GearTrainConfig::DoubleN2EqualsN4:
+            overlap(1, 3);
+            break;
+        case GearTrainConfig::DoubleBothEqual:
+            overlap(0, 2);
+            overlap(1, 3);
+            break;
+        case GearTrainConfig::TripleEqualCompounds:
+            overlap(1, 3);
+            overlap(2, 4);
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    std::mt19937_64 m_rng;
+};
+
+TEST(SearchDifferential, SmallRandomRangesOfEveryConfiguration) {
+    CaseMaker make(0x5eed0001);
+    std::vector<DifferentialCase> cases;
+    for (int i = 0; i < 2100; ++i) {
+        DifferentialCase c;
+        c.input.config = make.Config(i);
+        // The triple configurations search six gears: keep their ranges
+        // small, but N6 wide enough for the table and the N6 runs.
+        const bool triple = IsTripleConfig(c.input.config);
+        make.Ranges(c.input, 1, 45, triple ? 4 : 9);
+        if (triple && make.Chance(0.6))
+            c.input.ranges[5].maximum = c.input.ranges[5].minimum + make.Int(5, 14);
+        make.OverlapEqualGears(c.input);
+        if (make.Chance(0.15))  // a fixed gear or two
+            for (int k = make.Int(1, 2); k > 0; --k) {
+                ToothRange& r = c.input.ranges[make.Int(0, 5)];
+                r.maximum = r.minimum;
+            }
+        make.RandomTeeth(c.input);
+        c.input.target = make.Target(c.input);
+        c.input.range = make.Range();
+        c.input.maxSolutions = make.MaxSolutions();
+        c.stopAtPoll = make.StopAt(c.input);
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
+// The window's ends on an achievable reduction: target = reduction +/- range
+// and its neighbours one unit in the last place away, so that the
+// acceptance expression decides by its last bit.
+TEST(SearchDifferential, WindowEndsOnAchievableReductions) {
+    CaseMaker make(0x5eed0002);
+    std::vector<DifferentialCase> cases;
+    for (int i = 0; i < 1400; ++i) {
+        DifferentialCase c;
+        c.input.config = make.Config(i);
+        const bool triple = IsTripleConfig(c.input.config);
+        make.Ranges(c.input, 2, 40, triple ? 4 : 8, 0.0);
+        if (triple && make.Chance(0.6))
+            c.input.ranges[5].maximum = c.input.ranges[5].minimum + make.Int(5, 20);
+        make.OverlapEqualGears(c.input);
+        make.RandomTeeth(c.input);
+        const double reduction = ComputeReduction(make.CombinationIn(c.input));
+        c.input.range = make.Pick({0.0, 0.5, 0.25, 0.125, 0.001, 1.0 / 3.0, 0.1, make.Real(0, 0.2)});
+        double target = make.Chance(0.5) ? reduction + c.input.range : reduction - c.input.range;
+        switch (make.Int(0, 3)) {
+        case 0:
+            target = std::nextafter(target, 0.0);
+            break;
+        case 1:
+            target = std::nextafter(target, 1e9);
+            break;
+        default:
+            break;
+        }
+        c.input.target = target;
+        c.input.maxSolutions = make.MaxSolutions();
+        c.stopAtPoll = make.StopAt(c.input, 0.1);
+        cases.push_back(c);
+    }
+    // The classic boundary: 14 / 4 = 3.5 is exactly 3.0 + 0.5.
+    DifferentialCase exact;
+    exact.input.config = GearTrainConfig::SingleReduction;
+    exact.input.target = 3.0;
+    exact.input.range = 0.5;
+    exact.input.maxSolutions = 500;
+    exact.input.ranges = {{{4, 4}, {14, 14}, {20, 20}, {20, 20}, {20, 20}, {20, 20}}};
+    cases.push_back(exact);
+    exact.input.ranges = {{{1, 9}, {1, 30}, {20, 20}, {20, 20}, {20, 20}, {20, 20}}};
+    cases.push_back(exact);
+    ExpectAllAgree(cases);
+}
+
+// Range 0 with the target on a reduction of the configuration: the one
+// accepted N6 (or the few with the same reduction) must be found whatever
+// rounding the estimate of its place suffers.
+TEST(SearchDifferential, ExactTargetsWithRangeZero) {
+    CaseMaker make(0x5eed000a);
+    std::vector<DifferentialCase> cases;
+    for (int i = 0; i < 480; ++i) {
+        DifferentialCase c;
+        c.input.config = make.Config(i % 2 == 0 ? 6 : make.Int(0, 6));
+        make.Ranges(c.input, 5, 60, IsTripleConfig(c.input.config) ? 3 : 8, 0.0);
+        c.input.ranges[5].maximum = c.input.ranges[5].minimum + make.Int(0, 30);
+        make.OverlapEqualGears(c.input);
+        make.RandomTeeth(c.input);
+        c.input.target = ComputeReduction(make.CombinationIn(c.input));
+        c.input.range = make.Chance(0.8) ? 0.0 : 1e-15;
+        c.input.maxSolutions = make.Pick({0, 1, 500});
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
+// Many combinations with the same reduction (2/4 = 3/6 = ...), so that
+// equal quotients, equal printed values and long runs of N6 all occur, with
+// limits that end the search in the middle of them.
+TEST(SearchDifferential, EqualReductionsAndLimitsInsideThem) {
+    CaseMaker make(0x5eed0003);
+    std::vector<DifferentialCase> cases;
+    for (int i = 0; i < 420; ++i) {
+        DifferentialCase c;
+        c.input.config = make.Config(i);
+        const int low = make.Int(1, 6);
+        const int width = IsTripleConfig(c.input.config) ? make.Int(4, 7) : make.Int(8, 20);
+        for (ToothRange& r : c.input.ranges)
+            r = {low, low + width};
+        make.RandomTeeth(c.input);
+        c.input.target = make.Pick({1.0, 2.0, 1.5, 0.5, 3.0, 4.0 / 3.0});
+        c.input.range = make.Pick({0.0, 0.0, 0.0005, 0.001, 0.0015, 0.1, 0.6});
+        c.input.maxSolutions = make.Pick({0, 1, 4, 17, 100, 500, std::numeric_limits<int>::max()});
+        c.stopAtPoll = make.StopAt(c.input, 0.15);
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
+// Counts at the top of the allowed range, where products of three counts
+// use most of a double's exact integers and reductions are very large or
+// very small.
+TEST(SearchDifferential, ToothCountsNearTheMaximum) {
+    CaseMaker make(0x5eed0004);
+    std::vector<DifferentialCase> cases;
+    for (int i = 0; i < 280; ++i) {
+        DifferentialCase c;
+        c.input.config = make.Config(i);
+        for (ToothRange& r : c.input.ranges) {
+            if (make.Chance(0.7)) {
+                r.maximum = kMaxToothCount - make.Int(0, 3);
+                r.minimum = r.maximum - make.Int(0, IsTripleConfig(c.input.config) ? 4 : 6);
+            } else {
+                r.minimum = make.Int(1, 50);
+                r.maximum = r.minimum + make.Int(0, 4);
+            }
+        }
+        make.OverlapEqualGears(c.input);
+        make.RandomTeeth(c.input);
+        c.input.target = ComputeReduction(make.CombinationIn(c.input));
+        if (make.Chance(0.5))
+            c.input.target = std::nextafter(c.input.target, make.Chance(0.5) ? 0.0 : 1e300);
+        c.input.range = make.Pick({0.0, 0.0, 1e-12, 1e-9, 1e-6, 1e-3, 0.01});
+        c.input.maxSolutions = make.MaxSolutions();
+        c.stopAtPoll = make.StopAt(c.input, 0.1);
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
+// Zero and negative counts make the reduction zero, negative, infinite or
+// NaN and break its monotony; the search still behaves as the loops.
+TEST(SearchDifferential, ZeroAndNegativeToothCounts) {
+    CaseMaker make(0x5eed0005);
+    std::vector<DifferentialCase> cases;
+    for (int i = 0; i < 420; ++i) {
+        DifferentialCase c;
+        // Mostly triple configurations: only they have N5 x N6 blocks large
+        // enough for the table and the runs, which need positive counts.
+        c.input.config = i % 3 == 0 ? make.Config(i / 3) : make.Config(5 + i % 2);
+        const bool triple = IsTripleConfig(c.input.config);
+        make.Ranges(c.input, 1, 25, triple ? 4 : 6, 0.0);
+        if (triple)
+            c.input.ranges[5].maximum = c.input.ranges[5].minimum + make.Int(3, 12);
+        make.OverlapEqualGears(c.input);
+        for (int k = make.Int(1, 2); k > 0; --k) {
+            ToothRange& r = c.input.ranges[make.Int(0, 5)];
+            r.minimum = make.Int(-5, 0);
+            r.maximum = r.minimum + make.Int(0, 6);
+        }
+        make.RandomTeeth(c.input);
+        c.input.target = make.Chance(0.7) ? ComputeReduction(make.CombinationIn(c.input))
+                                          : make.Pick({0.0, -1.0, 1.0, 2.0});
+        if (std::isnan(c.input.target))
+            c.input.target = -0.5;
+        c.input.range = make.Pick({0.0, 0.01, 0.5, 3.0});
+        c.input.maxSolutions = make.MaxSolutions();
+        c.stopAtPoll = make.StopAt(c.input, 0.2);
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
+// Inputs that the form refuses but the function accepts: negative, NaN and
+// infinite ranges, infinite and NaN targets, a huge target.
+TEST(SearchDifferential, UnusualTargetsAndRanges) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    CaseMaker make(0x5eed0006);
+    std::vector<DifferentialCase> cases;
+    const std::vector<std::pair<double, double>> windows = {
+        {2.0, -0.5}, {2.0, -0.0}, {2.0, kNaN}, {2.0, kInf},  {kInf, 1.0},  {-kInf, 1.0},
+        {kNaN, 1.0}, {kInf, kInf}, {1e308, 1e308}, {-1e308, 1e308}, {-3.0, 4.0}, {0.0, 0.0}};
+    for (int i = 0; i < 168; ++i) {
+        DifferentialCase c;
+        c.input.config = make.Config(i);
+        make.Ranges(c.input, i % 3 == 0 ? -1 : 1, 30, IsTripleConfig(c.input.config) ? 3 : 5, 0.0);
+        make.RandomTeeth(c.input);
+        std::tie(c.input.target, c.input.range) = windows[static_cast<std::size_t>(i) % windows.size()];
+        c.input.maxSolutions = make.Pick({0, 3, 50});
+        c.stopAtPoll = make.StopAt(c.input, 0.2);
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
+// Wider ranges: several candidates per table lookup, wide windows that
+// overflow the candidate list, and a last mesh too large for the table.
+TEST(SearchDifferential, LargerRanges) {
+    CaseMaker make(0x5eed0007);
+    std::vector<DifferentialCase> cases;
+    for (int i = 0; i < 14; ++i) {
+        DifferentialCase c;
+        c.input.config = i % 2 == 0 ? GearTrainConfig::TripleReduction
+                                    : GearTrainConfig::TripleEqualCompounds;
+        make.Ranges(c.input, 8, 30, 11, 0.0);
+        make.RandomTeeth(c.input);
+        c.input.target = make.Target(c.input);
+        c.input.range = make.Pick({0.0, 1e-4, 1e-3, 0.05, 0.4});
+        c.input.maxSolutions = make.Pick({500, std::numeric_limits<int>::max()});
+        cases.push_back(c);
+    }
+    for (int i = 0; i < 14; ++i) {
+        DifferentialCase c;
+        c.input.config = make.Config(i);
+        make.Ranges(c.input, 5, 40, IsTripleConfig(c.input.config) ? 8 : 40, 0.0);
+        make.RandomTeeth(c.input);
+        c.input.target = make.Target(c.input);
+        c.input.range = make.Pick({0.0, 0.001, 0.01});
+        c.input.maxSolutions = make.Pick({5, 500, std::numeric_limits<int>::max()});
+        c.stopAtPoll = make.StopAt(c.input, 0.3);
+        cases.push_back(c);
+    }
+    for (int i = 0; i < 4; ++i) {  // more N5 x N6 pairs than the table holds
+        DifferentialCase c;
+        c.input.config = i % 2 == 0 ? GearTrainConfig::TripleReduction
+                                    : GearTrainConfig::TripleEqualCompounds;
+        for (int g = 0; g < 4; ++g) {
+            const int low = make.Int(10, 30);
+            c.input.ranges[static_cast<std::size_t>(g)] = {low, low + make.Int(0, 1)};
+        }
+        c.input.ranges[4] = {1, 520};
+        c.input.ranges[5] = {1, 520};
+        c.input.target = make.Target(c.input);
+        c.input.range = make.Pick({0.0, 1e-4, 0.01});
+        c.input.maxSolutions = std::numeric_limits<int>::max();
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
+// The form's defaults and the worked examples of the search, each
+// configuration, with and without limits and stops.
+TEST(SearchDifferential, FormDefaultsAndWorkedExamples) {
+    std::vector<DifferentialCase> cases;
+    for (GearTrainConfig config : kAllGearTrainConfigs)
+        for (int max : {0, 5, 172, 173, 500})
+            for (long stop : {0L, 1L, 777L}) {
+                // A triple search of these ranges runs 277 million
+                // combinations in the loops: keep to a few of those.
+                if (IsTripleConfig(config) && (max == 172 || max == 173 || stop == 1 ||
+                                               (stop == 777 && max != 500)))
+                    continue;
+                DifferentialCase c;
+                c.input.config = config;
+                c.input.target = 2.086;
+                c.input.range = 0.001;
+                c.input.maxSolutions = max;
+                c.input.ranges = {{{20, 40}, {20, 50}, {20, 40}, {20, 50}, {20, 40}, {20, 50}}};
+                c.input.teeth = {20, 20, 20, 20, 20, 20};
+                c.stopAtPoll = stop;
+                cases.push_back(c);
+            }
+    for (GearTrainConfig config :
+         {GearTrainConfig::TripleReduction, GearTrainConfig::TripleEqualCompounds}) {
+        DifferentialCase c;
+        c.input.config = config;
+        c.input.target = 2.0;
+        c.input.range = 0.05;
+        c.input.maxSolutions = 500;
+        c.input.ranges = {{{20, 24}, {20, 30}, {20, 24}, {20, 30}, {20, 24}, {20, 30}}};
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
+// The table must find exactly the stored quotients inside a window, for
+// windows anywhere, including at and between equal quotients.
+TEST(RatioTable, CollectsExactlyTheQuotientsInTheWindow) {
+    std::mt19937_64 rng(0x5eed0008);
+    const auto pick = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    for (int round = 0; round < 60; ++round) {
+        const int lower5 = pick(1, 40), upper5 = lower5 + pick(0, 30);
+        const int lower6 = pick(1, 40), upper6 = lower6 + pick(0, 30);
+        const RatioTable table(lower5, upper5, lower6, upper6);
+        ASSERT_FALSE(table.empty());
+        for (int query = 0; query < 50; ++query) {
+            // Ends on stored quotients, next to them, or anywhere.
+            const auto end = [&] {
+                const double q = static_cast<double>(pick(lower6, upper6)) / pick(lower5, upper5);
+                switch (pick(0, 4)) {
+                case 0:
+                    return std::nextafter(q, 0.0);
+                case 1:
+                    return std::nextafter(q, 1e9);
+                case 2:
+                    return std::uniform_real_distribution<double>(-1.0, 80.0)(rng);
+                default:
+                    return q;
+                }
+            };
+            double low = end(), high = end();
+            if (low > high && pick(0, 3) != 0)
+                std::swap(low, high);
+            std::vector<std::uint32_t> got;
+            ASSERT_TRUE(table.Collect(low, high, std::numeric_limits<std::size_t>::max(), got));
+            std::sort(got.begin(), got.end());
+            std::vector<std::pair<int, int>> gotPairs, wantPairs;
+            for (std::uint32_t p : got)
+                gotPairs.emplace_back(table.N5Of(p), table.N6Of(p));
+            for (int n5 = lower5; n5 <= upper5; ++n5)
+                for (int n6 = lower6; n6 <= upper6; ++n6) {
+                    const double q = static_cast<double>(n6) / n5;
+                    if (low <= q && q <= high)
+                        wantPairs.emplace_back(n5, n6);
+                }
+            ASSERT_EQ(gotPairs, wantPairs) << "window " << low << " .. " << high;
+        }
+    }
+}
+
+TEST(RatioTable, ReportsOverflowAndStaysEmptyWhenItCannotOrderTheQuotients) {
+    const RatioTable table(10, 20, 10, 20);
+    std::vector<std::uint32_t> pairs;
+    EXPECT_FALSE(table.Collect(0.0, 10.0, 120, pairs));  // 121 quotients
+    pairs.clear();
+    EXPECT_TRUE(table.Collect(0.0, 10.0, 121, pairs));
+    EXPECT_EQ(pairs.size(), 121u);
+
+    EXPECT_TRUE(RatioTable(0, 5, 1, 5).empty());     // zero counts
+    EXPECT_TRUE(RatioTable(3, 2, 1, 5).empty());     // empty range
+    EXPECT_TRUE(RatioTable(1, 1000, 1, 1000).empty());  // too many pairs
+}
+
+// What the N6 runs rest on: for positive counts the search-form reduction
+// never falls as N6 rises, so the accepted N6 of one N1..N5 are contiguous.
+TEST(SearchReduction, NeverFallsAsN6RisesForPositiveCounts) {
+    std::mt19937_64 rng(0x5eed0009);
+    const auto pick = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const int top = pick(0, 1) ? 60 : kMaxToothCount;
+        ToothCounts n{};
+        for (int g = 0; g < 5; ++g)
+            n[static_cast<std::size_t>(g)] = pick(1, top);
+        const int first = pick(1, top - 40);
+        double previous = -1.0;
+        for (int n6 = first; n6 <= first + 40; ++n6) {
+            n[5] = n6;
+            const double reduction = ComputeReduction(n);
+            ASSERT_GE(reduction, previous) << "at N6 = " << n6;
+            previous = reduction;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tervane
