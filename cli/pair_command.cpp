@@ -23,7 +23,6 @@ struct PairOptions {
     std::string pitch;
     std::string module;
     std::string angle = "20";
-    CLI::Option* teethOption = nullptr;
     CLI::Option* pitchOption = nullptr;
     CLI::Option* moduleOption = nullptr;
     std::string format = "text";
@@ -163,9 +162,8 @@ void AddPairCommand(CLI::App& app, CommandRunner& runner) {
         "pair", "Pitch, outer and base circles, centre distance and contact ratio of a gear pair.");
     // The count is checked after parsing, so that a wrong count gets a
     // message of our own naming the option.
-    options->teethOption =
-        pair->add_option("--teeth", options->teeth, "Tooth counts of the two gears: N1 N2")
-            ->expected(1, CLI::detail::expected_max_vector_size);
+    pair->add_option("--teeth", options->teeth, "Tooth counts of the two gears: N1 N2")
+        ->expected(1, CLI::detail::expected_max_vector_size);
     options->pitchOption = pair->add_option(
         "--pitch", options->pitch, "Diametral pitch P, teeth per inch; lengths in inches");
     options->moduleOption = pair->add_option(
