@@ -76,6 +76,31 @@ TEST(GearPairUnits, ModuleRatioIsFormedFromInchLengths) {
     EXPECT_EQ(g.outerRadius2, 38.0);
 }
 
+// The shown digits depend on the order of the operations, so the order is
+// pinned bit for bit: degrees times pi then times the stored 1/180 (not a
+// division by 180), the outer radius as (2/N + 1) * D * 0.5 (not R + D/N).
+// The cases are ones where the other orders give different bits.
+TEST(GearPairOrder, AngleAndOuterRadiusFollowTheDocumentedOrder) {
+    const struct {
+        int teeth;
+        double pitch;
+        double angle;
+    } cases[] = {{7, 10.0, 25.0}, {9, 48.0, 12.5}, {13, 3.0, 40.0}, {11, 10.0, 20.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        const GearPairGeometry g = ComputeGearPair(c.teeth, 20, c.pitch, P, c.angle);
+        const double phi = (c.angle * kGearPi) * kPerHalfTurnDegree;
+        ASSERT_NE(std::cos(phi), std::cos(c.angle * kGearPi / 180.0));
+        EXPECT_EQ(g.baseRadius1, std::cos(phi) * g.pitchRadius1);
+        const double d = c.teeth / c.pitch;
+        ASSERT_NE((2.0 / c.teeth + 1.0) * d * 0.5, d * 0.5 + d / c.teeth);
+        EXPECT_EQ(g.outerRadius1, (2.0 / c.teeth + 1.0) * d * 0.5);
+        EXPECT_EQ(g.contactRatio, ContactRatio(g.outerRadius1, g.baseRadius1, g.outerRadius2,
+                                               g.baseRadius2, g.circularPitch, g.centerDistance,
+                                               c.angle));
+    }
+}
+
 TEST(GearPairConvert, EveryWholePitchFrom1To64SurvivesTheRoundTrip) {
     for (int pitch = 1; pitch <= 64; ++pitch) {
         SCOPED_TRACE(pitch);
