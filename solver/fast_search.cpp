@@ -19,6 +19,10 @@ constexpr double kMargin = 1e-9;
 // configuration has one pair) are cheaper to evaluate one by one.
 constexpr std::int64_t kSmallBlockPairs = 8;
 
+// Subtrees of at most this many combinations are searched without first
+// asking whether they can hold a solution.
+constexpr double kSmallSubtree = 8.0;
+
 // With more table hits than this the target window is wide; walking the
 // block by N5 runs then costs less than sorting the hits into search order.
 constexpr std::size_t kMaxSortedCandidates = 64;
@@ -67,13 +71,27 @@ FastSearch::FastSearch(GearSearchInput& input, SearchHooks& hooks)
     m_blockTouchesN6 = lo[4] <= hi[4];
     m_n5AfterBlock = lo[4] <= hi[4] ? hi[4] + 1 : lo[4];
     m_n6AfterBlock = lo[5] <= hi[5] ? hi[5] + 1 : lo[5];
-    if (!m_blockEmpty)
-        m_blockPairs = (std::int64_t{hi[4]} - lo[4] + 1) * (std::int64_t{hi[5]} - lo[5] + 1);
+    m_prefixPositive = lo[0] >= 1 && lo[1] >= 1 && lo[2] >= 1 && lo[3] >= 1;
+    m_combinationsBelow[kGearSlots] = 1.0;
+    for (int g = kGearSlots - 1; g >= 0; --g)
+        m_combinationsBelow[static_cast<std::size_t>(g)] =
+            m_combinationsBelow[static_cast<std::size_t>(g) + 1] *
+            static_cast<double>(std::max(0, hi[g] - lo[g] + 1));
 
-    // Equal compounds fix N5 = N3 and need no table.
-    if (m_window == Window::Finite && m_blockPairs > kSmallBlockPairs &&
-        m_config != GearTrainConfig::TripleEqualCompounds)
-        m_table = RatioTable(lo[4], hi[4], lo[5], hi[5]);
+    const std::int64_t blockPairs =
+        m_blockEmpty ? 0 : (std::int64_t{hi[4]} - lo[4] + 1) * (std::int64_t{hi[5]} - lo[5] + 1);
+    if (m_window == Window::Finite && blockPairs > kSmallBlockPairs && lo[4] >= 1 && lo[5] >= 1) {
+        if (m_config == GearTrainConfig::TripleEqualCompounds) {
+            m_blockMethod = BlockMethod::N6RunAtN3;
+        } else {
+            m_table = RatioTable(lo[4], hi[4], lo[5], hi[5]);
+            m_blockMethod = m_table.empty() ? BlockMethod::N6Runs : BlockMethod::QuotientTable;
+        }
+    }
+    if (m_blockMethod == BlockMethod::QuotientTable && lo[3] <= hi[3] &&
+        std::int64_t{hi[3]} - lo[3] < kMaxToothCount)
+        for (int n4 = lo[3]; n4 <= hi[3]; ++n4)
+            m_n4Reciprocals.push_back(1.0 / n4);
 }
 
 SearchResult FastSearch::Run() {
@@ -101,13 +119,65 @@ bool FastSearch::SearchFrom(int gear) {
 }
 
 bool FastSearch::SearchN4Loop() {
+    const N4Plan plan = PlanN4Loop();
     for (m_n[3] = m_bounds.lower[3]; m_n[3] <= m_bounds.upper[3]; ++m_n[3]) {
         if (m_hooks.ShouldStop())
             return Stop();
-        if (!SearchBlock())
+        const int n4 = m_n[3];
+        if (n4 < plan.first || n4 > plan.last ||
+            (plan.distinctFromN1AndN3 && (n4 == m_n[0] || n4 == m_n[2]))) {
+            LeaveBlock();
+            continue;
+        }
+        if (!SearchBlock(plan))
             return false;
     }
     return true;
+}
+
+// Narrows the N4 loop, once per N1 to N3, to the values whose block can
+// hold a solution: those the rules allow (N4 = N2 where the configuration
+// wants it; N4 unlike N1 and N3 where driving and driven gears must differ)
+// and, for positive counts, those whose reduction can reach the window.
+FastSearch::N4Plan FastSearch::PlanN4Loop() const {
+    const ToothCounts& n = m_n;
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    N4Plan plan;
+    plan.first = lo[3];
+    plan.last = hi[3];
+    switch (m_config) {
+    case GearTrainConfig::SingleReduction:
+        break;
+    case GearTrainConfig::DoubleReduction:
+    case GearTrainConfig::DoubleN1EqualsN3:
+    case GearTrainConfig::TripleReduction:
+        plan.distinctFromN1AndN3 = true;
+        break;
+    case GearTrainConfig::DoubleN2EqualsN4:
+    case GearTrainConfig::DoubleBothEqual:
+        plan.distinctFromN1AndN3 = true;
+        [[fallthrough]];
+    case GearTrainConfig::TripleEqualCompounds:
+        plan.first = std::max(plan.first, n[1]);
+        plan.last = std::min(plan.last, n[1]);
+        break;
+    }
+    if (m_window != Window::Finite || n[0] < 1 || n[1] < 1 || n[2] < 1)
+        return plan;
+    const double drivingProduct = static_cast<double>(n[0]) * n[2];
+    plan.quotientScale = drivingProduct / n[1];
+    if (lo[3] < 1 || lo[4] < 1 || lo[5] < 1)
+        return plan;
+    // reduction = N4 * c with c = N2 (N6 / N5) / (N1 N3) between cLow and
+    // cHigh (exact products, one rounding each). An accepted combination
+    // has N4 * c within the widened window, so N4 >= m_low / cHigh and
+    // N4 <= m_high / cLow; rounding down and up keeps a whole step of room.
+    const double cLow = (static_cast<double>(n[1]) * lo[5]) / (drivingProduct * hi[4]);
+    const double cHigh = (static_cast<double>(n[1]) * hi[5]) / (drivingProduct * lo[4]);
+    plan.first = std::max(plan.first, ClampToInt(std::floor(m_low / cHigh), lo[3], hi[3] + 1));
+    plan.last = std::min(plan.last, ClampToInt(std::ceil(m_high / cLow), lo[3] - 1, hi[3]));
+    return plan;
 }
 
 // A subtree without solutions: the loops still run for their stop polls,
@@ -129,29 +199,38 @@ bool FastSearch::PollOnlyFrom(int gear) {
 }
 
 // The N5 and N6 loops of the current N1 to N4, after their stop poll.
-bool FastSearch::SearchBlock() {
-    if (m_blockEmpty || m_window == Window::Empty || !PrefixMeetsRules(4)) {
-        LeaveBlock();
-        return true;
-    }
+bool FastSearch::SearchBlock(const N4Plan& plan) {
+    const bool positive =
+        m_prefixPositive || (m_n[0] >= 1 && m_n[1] >= 1 && m_n[2] >= 1 && m_n[3] >= 1);
     bool going = true;
-    if (!FastBlockApplies())
+    switch (positive ? m_blockMethod : BlockMethod::PairByPair) {
+    case BlockMethod::PairByPair:
         going = EvaluateBlockPairByPair();
-    else if (m_config == GearTrainConfig::TripleEqualCompounds)
-        // The rules demand N5 = N3, and PrefixMeetsRules has checked that N3
-        // is a value of the N5 loop.
-        going = SearchN6Run(m_n[2]);
-    else if (!m_table.empty())
-        going = SearchRatioTable();
-    else
+        break;
+    case BlockMethod::N6RunAtN3:
+        // The rules demand N5 = N3; no other N5 can be handed over.
+        if (m_bounds.lower[4] <= m_n[2] && m_n[2] <= m_bounds.upper[4])
+            going = SearchN6Run(m_n[2]);
+        break;
+    case BlockMethod::QuotientTable:
+        going = SearchQuotientTable(plan);
+        break;
+    case BlockMethod::N6Runs:
         going = SearchN6Runs();
+        break;
+    }
     if (going)
         LeaveBlock();
     return going;
 }
 
 bool FastSearch::MayHoldSolutions(int fixedGears) const {
-    if (m_blockEmpty || m_window == Window::Empty || !PrefixMeetsRules(fixedGears))
+    if (m_blockEmpty || m_window == Window::Empty)
+        return false;
+    // Below a few combinations the checks cost more than they save.
+    if (m_combinationsBelow[static_cast<std::size_t>(fixedGears)] <= kSmallSubtree)
+        return true;
+    if (!PrefixMeetsRules(fixedGears))
         return false;
     return m_window == Window::Unbounded || ReductionReachable(fixedGears);
 }
@@ -218,14 +297,6 @@ bool FastSearch::ReductionReachable(int fixedGears) const {
     return drivenHigh / drivingLow >= m_low && drivenLow / drivingHigh <= m_high;
 }
 
-// The monotone shortcuts need a finite window, positive counts (the
-// reduction then rises with N6 and falls with N5) and a block worth them.
-bool FastSearch::FastBlockApplies() const {
-    return m_window == Window::Finite && m_blockPairs > kSmallBlockPairs && m_n[0] >= 1 &&
-           m_n[1] >= 1 && m_n[2] >= 1 && m_n[3] >= 1 && m_bounds.lower[4] >= 1 &&
-           m_bounds.lower[5] >= 1;
-}
-
 bool FastSearch::EvaluateBlockPairByPair() {
     for (int n5 = m_bounds.lower[4]; n5 <= m_bounds.upper[4]; ++n5)
         for (int n6 = m_bounds.lower[5]; n6 <= m_bounds.upper[5]; ++n6)
@@ -281,16 +352,18 @@ std::pair<int, int> FastSearch::CandidateN6Run(int n5) const {
 }
 
 // reduction = (N2 N4 / (N1 N3)) * (N6 / N5): the window for the reduction
-// is a window for the quotient N6 / N5. The widened window covers the
-// rounding of the stored quotient and of the scaled ends, so the table
-// returns every pair that can be accepted, and a few that cannot.
-bool FastSearch::SearchRatioTable() {
-    const double drivingOverDriven =
-        (static_cast<double>(m_n[0]) * m_n[2]) / (static_cast<double>(m_n[1]) * m_n[3]);
-    const double low = m_low * drivingOverDriven;
-    const double high = m_high * drivingOverDriven;
+// is a window for the quotient N6 / N5, scaled by N1 N3 / (N2 N4). The scale
+// is formed from a division per N1..N3 and a stored reciprocal of N4, a few
+// roundings of 1e-16 that the widened window covers, so the table returns
+// every pair that can be accepted, and a few that cannot.
+bool FastSearch::SearchQuotientTable(const N4Plan& plan) {
+    const int n4 = m_n[3];
+    const double scale = m_n4Reciprocals.empty()
+                             ? plan.quotientScale / n4
+                             : plan.quotientScale * m_n4Reciprocals[static_cast<std::size_t>(
+                                                        n4 - m_bounds.lower[3])];
     m_candidates.clear();
-    if (!m_table.Collect(low, high, kMaxSortedCandidates, m_candidates))
+    if (!m_table.Collect(m_low * scale, m_high * scale, kMaxSortedCandidates, m_candidates))
         return SearchN6Runs();
     if (m_candidates.size() > 1)
         std::sort(m_candidates.begin(), m_candidates.end());

@@ -14,6 +14,7 @@
 #include "solver/ratio_table.h"
 #include "solver/search.h"
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -35,22 +36,38 @@ private:
         Unbounded,  // an infinite range: every block is evaluated pair by pair
         Finite,     // the fast paths apply
     };
+    // How a combination's N5 x N6 block is searched when its counts are
+    // positive and the window finite; otherwise it is evaluated pair by pair.
+    enum class BlockMethod {
+        PairByPair,    // small blocks, and whatever the shortcuts cannot take
+        N6RunAtN3,     // equal compounds: N5 = N3, one run of N6
+        QuotientTable, // the sorted N6 / N5 table
+        N6Runs,        // one run of N6 per N5, when the table would be too big
+    };
+    // The N4 values worth a block under the current N1 to N3, and what the
+    // table lookup needs from them.
+    struct N4Plan {
+        int first = 0;
+        int last = -1;
+        bool distinctFromN1AndN3 = false;
+        double quotientScale = 0.0;  // N1 N3 / N2
+    };
 
     bool SearchFrom(int gear);
     bool SearchN4Loop();
+    N4Plan PlanN4Loop() const;
     bool PollOnlyFrom(int gear);
-    bool SearchBlock();
+    bool SearchBlock(const N4Plan& plan);
 
     bool MayHoldSolutions(int fixedGears) const;
     bool PrefixMeetsRules(int fixedGears) const;
     bool ReductionReachable(int fixedGears) const;
-    bool FastBlockApplies() const;
 
     bool EvaluateBlockPairByPair();
     bool SearchN6Runs();
     bool SearchN6Run(int n5);
     std::pair<int, int> CandidateN6Run(int n5) const;
-    bool SearchRatioTable();
+    bool SearchQuotientTable(const N4Plan& plan);
     bool Evaluate(int n5, int n6);
 
     void LeaveBlock();
@@ -74,9 +91,14 @@ private:
     bool m_blockTouchesN6 = false;
     int m_n5AfterBlock = 0;
     int m_n6AfterBlock = 0;
-    std::int64_t m_blockPairs = 0;
 
+    // Combinations under a prefix of g fixed gears, index g.
+    std::array<double, kGearSlots + 1> m_combinationsBelow{};
+
+    BlockMethod m_blockMethod = BlockMethod::PairByPair;
+    bool m_prefixPositive = false;  // every N1 to N4 count is at least 1
     RatioTable m_table;
+    std::vector<double> m_n4Reciprocals;  // 1 / N4 over the N4 loop, for the table
     std::vector<std::uint32_t> m_candidates;
 
     int m_count = 0;

@@ -1,7 +1,6 @@
 #include "solver/ratio_table.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace tervane {
@@ -45,10 +44,12 @@ RatioTable::RatioTable(int lower5, int upper5, int lower6, int upper6)
         m_pairs.push_back(e.pair);
     }
 
-    // About two buckets per quotient on average: enough key bits per octave
-    // of the quotients' span.
+    // About eight buckets per quotient on average (enough key bits per
+    // octave of the quotients' span), so that a lookup rarely scans: the
+    // quotients crowd near 1, and an unpredictable scan costs more than the
+    // index's memory.
     const double octaves = std::log2(m_ratios.back() / m_ratios.front()) + 1.0;
-    const double wanted = 2.0 * static_cast<double>(m_ratios.size()) / octaves;
+    const double wanted = 8.0 * static_cast<double>(m_ratios.size()) / octaves;
     const int bitsPerOctave =
         std::clamp(static_cast<int>(std::ceil(std::log2(std::max(wanted, 1.0)))), 0, 30);
     m_keyShift = kMantissaBits - bitsPerOctave;
@@ -61,38 +62,6 @@ RatioTable::RatioTable(int lower5, int upper5, int lower6, int upper6)
             ++i;
         m_bucketStart[b] = static_cast<std::uint32_t>(i);
     }
-}
-
-std::uint64_t RatioTable::BucketKey(double value) const {
-    return std::bit_cast<std::uint64_t>(value) >> m_keyShift;
-}
-
-std::size_t RatioTable::FirstNotBelow(double value) const {
-    // Also catches a NaN, which no caller passes, by treating it as "below all".
-    if (!(value > m_ratios.front()))
-        return 0;
-    if (value > m_ratios.back())
-        return m_ratios.size();
-    // Here value is a positive double between the smallest and the largest
-    // quotient, so its key falls inside the index, and every quotient in an
-    // earlier bucket has a smaller key and therefore a smaller value.
-    std::size_t i = m_bucketStart[BucketKey(value) - m_firstKey];
-    while (m_ratios[i] < value)
-        ++i;
-    return i;
-}
-
-bool RatioTable::Collect(double low, double high, std::size_t limit,
-                         std::vector<std::uint32_t>& pairs) const {
-    if (empty())
-        return true;
-    std::size_t taken = 0;
-    for (std::size_t i = FirstNotBelow(low); i < m_ratios.size() && m_ratios[i] <= high; ++i) {
-        if (++taken > limit)
-            return false;
-        pairs.push_back(m_pairs[i]);
-    }
-    return true;
 }
 
 }  // namespace tervane

@@ -3,6 +3,7 @@
 // window with one lookup per combination of N1 to N4.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,7 +37,9 @@ public:
 
 private:
     std::size_t FirstNotBelow(double value) const;
-    std::uint64_t BucketKey(double value) const;
+    std::uint64_t BucketKey(double value) const {
+        return std::bit_cast<std::uint64_t>(value) >> m_keyShift;
+    }
 
     int m_lower5 = 0;
     int m_lower6 = 0;
@@ -52,5 +55,35 @@ private:
     std::uint64_t m_firstKey = 0;
     std::vector<std::uint32_t> m_bucketStart;
 };
+
+// Inline: the fast search calls these once per combination of N1 to N4.
+
+inline std::size_t RatioTable::FirstNotBelow(double value) const {
+    // Also catches a NaN, which no caller passes, by treating it as "below all".
+    if (!(value > m_ratios.front()))
+        return 0;
+    if (value > m_ratios.back())
+        return m_ratios.size();
+    // Here value is a positive double between the smallest and the largest
+    // quotient, so its key falls inside the index, and every quotient in an
+    // earlier bucket has a smaller key and therefore a smaller value.
+    std::size_t i = m_bucketStart[BucketKey(value) - m_firstKey];
+    while (m_ratios[i] < value)
+        ++i;
+    return i;
+}
+
+inline bool RatioTable::Collect(double low, double high, std::size_t limit,
+                                std::vector<std::uint32_t>& pairs) const {
+    if (empty())
+        return true;
+    std::size_t taken = 0;
+    for (std::size_t i = FirstNotBelow(low); i < m_ratios.size() && m_ratios[i] <= high; ++i) {
+        if (++taken > limit)
+            return false;
+        pairs.push_back(m_pairs[i]);
+    }
+    return true;
+}
 
 }  // namespace tervane
