@@ -59,7 +59,7 @@ QWidget* DefaultWidget(ControlKind kind, QWidget* parent) {
     case ControlKind::Bitmap:
         return new QLabel(parent);
     case ControlKind::GroupBox:
-        return new QGroupBox(parent);
+        return new GroupBox(parent);
     case ControlKind::PushButton:
         return new QPushButton(parent);
     case ControlKind::RadioButton:
@@ -123,8 +123,9 @@ bool ControlHost::Build(const DialogTemplate& dialogTemplate) {
         return false;
     m_built = true;
     m_template = dialogTemplate;
-    m_host->setFont(TemplateFont(m_template.fontFace, m_template.fontPoints));
-    m_units = DialogUnitsFor(m_host->font());
+    m_templateFont = tervane::TemplateFont(m_template.fontFace, m_template.fontPoints);
+    m_units = DialogUnitsFor(m_templateFont);
+    m_host->setFont(TemplateTextFont(m_templateFont));
     if (m_template.Has(DialogStyleChild))
         m_host->resize(m_units.ToPixels(m_template.size));
 

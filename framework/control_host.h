@@ -75,6 +75,9 @@ public:
     bool IsBuilt() const { return m_built; }
     const DialogTemplate& Template() const { return m_template; }
     const DialogUnits& Units() const { return m_units; }
+    // The font the template names, at its size; Units() come from it. The
+    // host's own font() is the one texts are drawn in (TemplateTextFont).
+    const QFont& LayoutFont() const { return m_templateFont; }
 
     // The first control with this id, or nullptr (GetDlgItem).
     QWidget* Item(int id) const;
@@ -136,6 +139,7 @@ private:
     QPointer<QWidget> m_host;
     DialogTemplate m_template;
     DialogUnits m_units;
+    QFont m_templateFont;
     bool m_built = false;
     std::unordered_map<int, Factory> m_factories;
     std::vector<BuiltControl> m_controls;

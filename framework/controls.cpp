@@ -1,7 +1,6 @@
 #include "framework/controls.h"
 
 #include <QAbstractButton>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -129,6 +128,27 @@ protected:
 } // namespace
 
 void InstallDigitsOnlyFilter(QLineEdit* edit) { edit->installEventFilter(new DigitsOnlyFilter(edit)); }
+
+void GroupBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int top = metrics.height() / 2;
+    const QRect frame = rect().adjusted(0, top, -2, -2);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(frame);
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawRect(frame.translated(1, 1));
+    const QString caption = title();
+    if (caption.isEmpty())
+        return;
+    const int margin = metrics.averageCharWidth();
+    QRect text(margin, 0, metrics.horizontalAdvance(caption) + 2, metrics.height());
+    text = text.intersected(rect());
+    painter.fillRect(text, palette().color(QPalette::Window));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    style()->drawItemText(&painter, text.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                          palette(), isEnabled(), caption);
+}
 
 UpDown::UpDown(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
 

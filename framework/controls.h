@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -48,6 +49,17 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// A group box drawn as the platform draws one: an etched frame and its
+// caption on the window's own background, no fill of its own.
+class GroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit GroupBox(QWidget* parent = nullptr) : QGroupBox(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // An up-down (spin) control that drives a buddy edit: range (either bound

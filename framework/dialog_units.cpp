@@ -1,5 +1,6 @@
 #include "framework/dialog_units.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 
 #include <cmath>
@@ -33,6 +34,17 @@ QFont TemplateFont(const QString& face, int points) {
     QFont font(face);
     font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
     return font;
+}
+
+QFont TemplateTextFont(const QFont& templateFont) {
+    const QString requested = templateFont.family();
+    const QString served = QFontInfo(templateFont).family();
+    const bool twin = served.compare(requested, Qt::CaseInsensitive) == 0 ||
+                      served.startsWith(QLatin1String("Liberation"), Qt::CaseInsensitive);
+    QFont text = templateFont;
+    if (!twin && templateFont.pixelSize() > 6)
+        text.setPixelSize(templateFont.pixelSize() - 1);
+    return text;
 }
 
 DialogUnits DialogUnitsFor(const QFont& font) {

@@ -27,6 +27,14 @@ struct DialogUnits {
 // on every screen setup the program and its tests run on.
 QFont TemplateFont(const QString& face, int points);
 
+// The font the controls draw their text in. Dialog units always come from
+// the template font itself; but where the system has no metric twin for the
+// face it names (an "MS Sans Serif" served by the wider DejaVu Sans), texts
+// written to fit the original would overflow their rectangles, so they are
+// drawn one pixel smaller. A face served by its twin (Arial by Liberation
+// Sans) draws at the template size.
+QFont TemplateTextFont(const QFont& templateFont);
+
 // Base units of a font: the average width of the 52 Latin letters, rounded,
 // and the font's line height.
 DialogUnits DialogUnitsFor(const QFont& font);

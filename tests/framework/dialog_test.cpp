@@ -126,7 +126,8 @@ TEST(DialogUnitsConversion, TheBuilderUsesTheTemplateFontsOwnMetrics) {
     ASSERT_TRUE(small.Create());
     ASSERT_TRUE(large.Create());
 
-    // Arial is served by its metric twin; the size is that of 96 dpi.
+    // Arial is served by its metric twin, so texts draw at the template
+    // size, which is that of 96 dpi.
     const QFontInfo info(small.font());
     EXPECT_EQ(info.family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(info.pixelSize(), 11);
@@ -134,7 +135,7 @@ TEST(DialogUnitsConversion, TheBuilderUsesTheTemplateFontsOwnMetrics) {
 
     for (Dialog* dialog : {static_cast<Dialog*>(&small), static_cast<Dialog*>(&large)}) {
         const DialogUnits& units = dialog->Controls().Units();
-        const QFontMetrics metrics(dialog->font());
+        const QFontMetrics metrics(dialog->Controls().LayoutFont());
         EXPECT_EQ(units.baseY, metrics.height());
         // The average of the 52 letters, rounded to a whole pixel.
         const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
@@ -148,6 +149,17 @@ TEST(DialogUnitsConversion, TheBuilderUsesTheTemplateFontsOwnMetrics) {
     }
     EXPECT_GT(large.Controls().Units().baseX, small.Controls().Units().baseX);
     EXPECT_GT(large.Controls().Units().baseY, small.Controls().Units().baseY);
+}
+
+TEST(DialogUnitsConversion, AFaceWithoutAMetricTwinDrawsItsTextsOnePixelSmaller) {
+    TestDialog dialog; // "MS Sans Serif", 8 points
+    ASSERT_TRUE(dialog.Create());
+    const QFont& layout = dialog.Controls().LayoutFont();
+    EXPECT_EQ(layout.pixelSize(), 11);
+    EXPECT_EQ(dialog.Controls().Units().baseY, QFontMetrics(layout).height());
+    EXPECT_NE(QFontInfo(layout).family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(QFontInfo(dialog.font()).pixelSize(), 10);
+    EXPECT_EQ(QFontInfo(dialog.GetDlgItem(kNameEdit)->font()).pixelSize(), 10);
 }
 
 TEST(Builder, BindingCreatesTheMembersOwnClass) {
