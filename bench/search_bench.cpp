@@ -127,8 +127,8 @@ void RunSearch(benchmark::State& state, const BenchCase& bench) {
 std::vector<BenchCase> Cases() {
     std::vector<BenchCase> cases;
     for (GearTrainConfig config : tervane::kAllGearTrainConfigs)
-        cases.push_back({"defaults/" + std::string(tervane::ConfigName(config)), config, 2.086, 0.001,
-                         500, FormDefaultRanges(), true});
+        cases.push_back({"defaults/" + std::string(tervane::ConfigName(config)), config, 2.086,
+                         0.001, 500, FormDefaultRanges(), true});
     cases.push_back({"triple-equal/12..60/7.3+-0.0005", GearTrainConfig::TripleEqualCompounds, 7.3,
                      0.0005, 500, AllGears(12, 60), true});
     cases.push_back({"triple/12..60/3.14159+-0", GearTrainConfig::TripleReduction, 3.14159, 0.0,

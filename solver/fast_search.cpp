@@ -76,7 +76,7 @@ FastSearch::FastSearch(GearSearchInput& input, SearchHooks& hooks)
     for (int g = kGearSlots - 1; g >= 0; --g)
         m_combinationsBelow[static_cast<std::size_t>(g)] =
             m_combinationsBelow[static_cast<std::size_t>(g) + 1] *
-            static_cast<double>(std::max(0, hi[g] - lo[g] + 1));
+            static_cast<double>(std::max<std::int64_t>(0, std::int64_t{hi[g]} - lo[g] + 1));
 
     const std::int64_t blockPairs =
         m_blockEmpty ? 0 : (std::int64_t{hi[4]} - lo[4] + 1) * (std::int64_t{hi[5]} - lo[5] + 1);

@@ -11,11 +11,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tervane {
@@ -395,7 +396,8 @@ TEST(SearchDifferential, WindowEndsOnAchievableReductions) {
         make.OverlapEqualGears(c.input);
         make.RandomTeeth(c.input);
         const double reduction = ComputeReduction(make.CombinationIn(c.input));
-        c.input.range = make.Pick({0.0, 0.5, 0.25, 0.125, 0.001, 1.0 / 3.0, 0.1, make.Real(0, 0.2)});
+        c.input.range =
+            make.Pick({0.0, 0.5, 0.25, 0.125, 0.001, 1.0 / 3.0, 0.1, make.Real(0, 0.2)});
         double target = make.Chance(0.5) ? reduction + c.input.range : reduction - c.input.range;
         switch (make.Int(0, 3)) {
         case 0:
@@ -548,7 +550,8 @@ TEST(SearchDifferential, UnusualTargetsAndRanges) {
         c.input.config = make.Config(i);
         make.Ranges(c.input, i % 3 == 0 ? -1 : 1, 30, IsTripleConfig(c.input.config) ? 3 : 5, 0.0);
         make.RandomTeeth(c.input);
-        std::tie(c.input.target, c.input.range) = windows[static_cast<std::size_t>(i) % windows.size()];
+        std::tie(c.input.target, c.input.range) =
+            windows[static_cast<std::size_t>(i) % windows.size()];
         c.input.maxSolutions = make.Pick({0, 3, 50});
         c.stopAtPoll = make.StopAt(c.input, 0.2);
         cases.push_back(c);
