@@ -166,11 +166,11 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        // A focused plain push button is pressed by Enter; an owner-drawn one
-        // is not a push button to the keyboard, so Enter goes to the default.
+        // A focused push button is pressed by Enter, owner-drawn or not: Enter
+        // on a focused "No" must never answer "Yes".
         auto focused = qobject_cast<QPushButton*>(focusWidget());
         const ControlTemplate* control = focused ? m_host->TemplateOf(focused) : nullptr;
-        if (control && control->kind == ControlKind::PushButton && !control->Has(StyleOwnerDraw)) {
+        if (control && control->kind == ControlKind::PushButton) {
             if (focused->isEnabled())
                 focused->click();
         } else {

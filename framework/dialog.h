@@ -12,8 +12,8 @@
 // Commands: a click on a button with id N is command N. It goes to the
 // handler table (MapMessage(N, Notification::Clicked, ...)); if nothing
 // there takes it, command 1 calls OnOK and command 2 OnCancel. Enter is the
-// focused plain push button, else the default button's command (the button
-// with the default style, else 1); Escape and the close box are command 2.
+// focused push button, else the default button's command (the button with
+// the default style, else 1); Escape and the close box are command 2.
 // Every dialog is white with black text.
 #pragma once
 

@@ -428,6 +428,18 @@ const DisclaimerCase kDisclaimerAnswers[] = {
      kIdOk, true},
     {"IDisagree", [](CDisclaimerDlg& d) { QTest::mouseClick(d.m_disagreeButton, Qt::LeftButton); }, true,
      kIdCancel, false},
+    {"EnterOnIDisagree",
+     [](CDisclaimerDlg& d) {
+         d.m_disagreeButton->setFocus();
+         QTest::keyClick(d.m_disagreeButton, Qt::Key_Return);
+     },
+     true, kIdCancel, false},
+    {"SpaceOnIDisagree",
+     [](CDisclaimerDlg& d) {
+         d.m_disagreeButton->setFocus();
+         QTest::keyClick(d.m_disagreeButton, Qt::Key_Space);
+     },
+     true, kIdCancel, false},
     {"Escape", [](CDisclaimerDlg& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }, true, kIdCancel, false},
     {"CloseBox", [](CDisclaimerDlg& d) { d.close(); }, true, kIdCancel, false},
 };

@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -475,6 +476,40 @@ INSTANTIATE_TEST_SUITE_P(Buttons, RealExecTest,
                          ::testing::Values(RealExecCase{"Ok", kIdOk, kIdOk}, RealExecCase{"Cancel", kIdCancel, kIdCancel},
                                            RealExecCase{"Escape", 0, kIdCancel}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DialogRun, ARefusalDuringARealRunKeepsItsFocusMoveFromTheHandlers) {
+    // exec() of the dialog, and inside it exec() of the refusal's box: when
+    // the box closes and the dialog is active again, the focus that the
+    // refusal put into the field must not reach the field's focus handler.
+    TestDialog dialog;
+    std::vector<QString> boxes;
+    int focusBeforeRead = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        if (QApplication::activeModalWidget() != &dialog)
+            return;
+        Edit(dialog, kNameEdit)->setFocus();
+        QCoreApplication::processEvents();
+        Edit(dialog, kCountEdit)->setText(QStringLiteral("abc"));
+        focusBeforeRead = dialog.countFocus;
+        QTimer::singleShot(0, &dialog, [&] {
+            if (auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text());
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        dialog.SendCommand(kIdOk);
+        QTimer::singleShot(100, &dialog, [&] { dialog.done(77); });
+    });
+    QTimer::singleShot(5000, &dialog, [&] {
+        if (auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->done(0);
+        dialog.done(-99);
+    });
+    EXPECT_EQ(dialog.DoModal(), 77);
+    EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("Please enter an integer.")});
+    EXPECT_EQ(dialog.countFocus, focusBeforeRead);
+    EXPECT_EQ(dialog.focusWidget(), Edit(dialog, kCountEdit));
+}
 
 class TestForm : public Form {
 public:

@@ -92,6 +92,7 @@ TEST_F(ExchangeTest, TheRefusalEventFromALateWindowActivationIsKeptFromTheHandle
     Edit(dialog, kCountEdit)->setText(QString());
     EXPECT_FALSE(dialog.UpdateData(true));
     dialog.show();
+    dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), Edit(dialog, kCountEdit));
