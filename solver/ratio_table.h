@@ -14,7 +14,7 @@ class RatioTable {
 public:
     // Above this many pairs the table is not built (its memory and set-up
     // would outweigh what it saves); callers then walk the pairs by N5.
-    static constexpr std::size_t kMaxPairs = std::size_t{1} << 18;
+    static constexpr std::size_t kMaxPairs = std::size_t{1} << 17;
 
     RatioTable() = default;
     // Builds the table when both ranges are non-empty, start at 1 or more and
