@@ -42,7 +42,13 @@ void SetControlText(QWidget* control, const QString& text) {
     if (!control)
         return;
     if (auto edit = qobject_cast<QLineEdit*>(control)) {
+        // An unchanged text is left alone, caret and selection included, so
+        // rewriting a whole form does not disturb the field being typed in;
+        // a new text shows from its start, as the platform's edit shows it.
+        if (edit->text() == text)
+            return;
         edit->setText(text);
+        edit->setCursorPosition(0);
     } else if (auto combo = qobject_cast<QComboBox*>(control)) {
         if (combo->isEditable())
             combo->setEditText(text);

@@ -18,7 +18,8 @@ namespace tervane {
 
 // The caption or contents of a control: edit text, label text, button
 // caption, combo edit text (or selected item of a drop-down list), group
-// box title, window title of a top-level widget.
+// box title, window title of a top-level widget. Setting an edit's text to
+// the text it holds changes nothing; a new text is shown from its start.
 QString ControlText(const QWidget* control);
 void SetControlText(QWidget* control, const QString& text);
 

@@ -63,6 +63,17 @@ TEST_F(ExchangeTest, WritingReachesNoHandlerButTypingDoes) {
     EXPECT_EQ(dialog.nameChanges, 1);
 }
 
+TEST_F(ExchangeTest, AWriteLeavesUnchangedFieldsAloneAndShowsNewTextsFromTheStart) {
+    QLineEdit* name = Edit(dialog, kNameEdit);
+    name->setCursorPosition(2);
+    QLineEdit* ratio = Edit(dialog, kRatioEdit);
+    dialog.m_ratio = 20.0 / 48.0;
+    dialog.UpdateData(false);
+    EXPECT_EQ(name->cursorPosition(), 2) << "the unchanged field keeps its caret";
+    EXPECT_EQ(ratio->text(), QStringLiteral("0.416666666666667"));
+    EXPECT_EQ(ratio->cursorPosition(), 0);
+}
+
 TEST_F(ExchangeTest, ReadingMutesHandlersToo) {
     // A read that fails moves the focus and shows a box; nothing of it may
     // reach the owner's handlers.
