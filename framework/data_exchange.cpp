@@ -38,6 +38,8 @@ QWidget* DataExchange::PrepareControl(int id) {
     if (m_phase == Phase::Bind || m_failed)
         return nullptr;
     m_lastControl = m_host.Item(id);
+    if (!m_lastControl)
+        qWarning("data exchange: template %d has no control %d", m_host.Template().id, id);
     return m_lastControl;
 }
 

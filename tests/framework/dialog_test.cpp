@@ -419,6 +419,24 @@ TEST_F(CommandTest, APlannedResultIsWhatDoModalReturns) {
     EXPECT_EQ(runner.Requests()[1].caption, QStringLiteral("Velmora"));
 }
 
+TEST(MessageBoxes, AreCaptionedWithTheTitleWhiteWithBlackTextAndHaveOnlyOk) {
+    ScriptedModalRunner runner;
+    ScopedModalRunner useRunner(runner);
+    bool inspected = false;
+    runner.PlanAction([&](QDialog& window) {
+        auto box = qobject_cast<QMessageBox*>(&window);
+        ASSERT_NE(box, nullptr);
+        inspected = true;
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Velmora"));
+        EXPECT_EQ(box->text(), QStringLiteral("Windows sockets initialization failed."));
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        EXPECT_EQ(box->palette().color(QPalette::Window), QColor(Qt::white));
+        EXPECT_EQ(box->palette().color(QPalette::WindowText), QColor(Qt::black));
+    });
+    EXPECT_EQ(MessageBox(QStringLiteral("Windows sockets initialization failed.")), kIdOk);
+    EXPECT_TRUE(inspected);
+}
+
 TEST(DialogRun, AMissingTemplateEndsDoModalAtOnce) {
     ScriptedModalRunner runner;
     ScopedModalRunner useRunner(runner);
