@@ -22,6 +22,12 @@
 namespace tervane {
 namespace {
 
+// Read while the program loads, before any test has run a dialog (the flag
+// is constant-initialised, so this read sees its initial value).
+const bool kAcceptedAtLoad = DisclaimerAccepted;
+
+TEST(DisclaimerAnswer, IsFalseWhenTheProgramLoads) { EXPECT_FALSE(kAcceptedAtLoad); }
+
 struct ExpectedControl {
     int id;
     ControlKind kind;
