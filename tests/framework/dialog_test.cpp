@@ -193,6 +193,46 @@ TEST(Builder, TabOrderIsTemplateOrderOfTabStopsAndFocusStartsOnTheFirst) {
     EXPECT_EQ(order, expected);
 }
 
+TEST(HandlerTable, EachNotificationReachesItsHandlerFromTheUsersAction) {
+    TestDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+
+    // Focus gained by a combo box; focus lost by an edit.
+    Edit(dialog, kRatioEdit)->setFocus();
+    dialog.GetDlgItem(kChoiceCombo)->setFocus();
+    EXPECT_EQ(dialog.choiceFocus, 1);
+    EXPECT_EQ(dialog.ratioKillFocus, 1);
+
+    // Selection changed by the user, not by the program.
+    auto choices = qobject_cast<QComboBox*>(dialog.GetDlgItem(kChoiceList));
+    choices->setCurrentIndex(0);
+    EXPECT_EQ(dialog.choiceListChanges, 0);
+    choices->setFocus();
+    QTest::keyClick(choices, Qt::Key_Down);
+    EXPECT_EQ(choices->currentIndex(), 1);
+    EXPECT_EQ(dialog.choiceListChanges, 1);
+
+    // Double-click on a list line.
+    auto list = qobject_cast<QListWidget*>(dialog.GetDlgItem(kLineList));
+    list->addItem(QStringLiteral("line one"));
+    const QPoint where = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
+    EXPECT_EQ(dialog.lineDoubleClicks, 1);
+
+    // None of it while an exchange runs.
+    ControlHost::ExchangeScope guard(dialog.Controls());
+    Edit(dialog, kRatioEdit)->setFocus();
+    QTest::keyClick(choices, Qt::Key_Up);
+    QTest::mouseClick(dialog.GetDlgItem(kGoButton), Qt::LeftButton);
+    EXPECT_EQ(dialog.choiceListChanges, 1);
+    EXPECT_EQ(dialog.goClicks, 0);
+    EXPECT_EQ(dialog.ratioKillFocus, 1);
+}
+
 TEST(Builder, StaticsWithAMnemonicPointAtTheNextTabStop) {
     TestDialog dialog;
     ASSERT_TRUE(dialog.Create());
