@@ -1,6 +1,6 @@
 #include "app/coloured_edits.h"
 
-#include "qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 #include <QApplication>
 #include <QImage>

@@ -5,7 +5,7 @@
 
 #include "app/tint_button.h"
 #include "framework/modal_runner.h"
-#include "qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -307,7 +307,7 @@ TEST_P(InfoDialogTest, TextsAreBlackOnWhite) {
 TEST_P(InfoDialogTest, WritesAScreenshot) {
     dialog->show();
     // Beside the test program, inside the build tree.
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    const QString folder = QStringLiteral(TERVANE_SCREENSHOT_DIR);
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/dialog_%1.png").arg(GetParam().templateId);
     ASSERT_TRUE(dialog->grab().save(path));

@@ -1,6 +1,6 @@
 #include "app/tint_button.h"
 
-#include "qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -184,6 +184,10 @@ struct StateCase {
     bool disabled;
     std::vector<Ring> rings;
 };
+
+void PrintTo(const StateCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TintButtonStateTest : public TintButtonTest,
                             public ::testing::WithParamInterface<StateCase> {};

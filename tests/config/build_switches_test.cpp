@@ -15,6 +15,11 @@ struct SwitchCase {
     int configCount;
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* out) {
+    *out << "contact ratio " << (c.switches.contactRatioEnabled ? "on" : "off")
+         << ", triple modes " << (c.switches.tripleModesEnabled ? "on" : "off");
+}
+
 class BuildSwitchesTest : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(BuildSwitchesTest, DecidesTheButtonAndTheSelectorItems) {

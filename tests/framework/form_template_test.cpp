@@ -111,7 +111,7 @@ TEST_F(FormTemplateTest, SelectorListAndOtherControls) {
     }
     EXPECT_TRUE(found);
 
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    const QString folder = QStringLiteral(TERVANE_SCREENSHOT_DIR);
     QDir().mkpath(folder);
     EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/form_101.png")));
 }
