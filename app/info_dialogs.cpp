@@ -33,7 +33,7 @@ void DressInfoDialog(Dialog& dialog, std::initializer_list<CTintButton*> buttons
     }
 }
 
-} // namespace
+}  // namespace
 
 COneButtonDlg::COneButtonDlg(int templateId, QWidget* parent) : Dialog(templateId, parent) {}
 
@@ -69,4 +69,4 @@ void CDisclaimerDlg::OnDisagree() {
     EndDialog(kIdCancel);
 }
 
-} // namespace tervane
+}  // namespace tervane

@@ -43,25 +43,29 @@ public:
 class CInstructionsDlg final : public COneButtonDlg {
     Q_OBJECT
 public:
-    explicit CInstructionsDlg(QWidget* parent = nullptr) : COneButtonDlg(kInstructionsTemplateId, parent) {}
+    explicit CInstructionsDlg(QWidget* parent = nullptr)
+        : COneButtonDlg(kInstructionsTemplateId, parent) {}
 };
 
 class CNoConvergenceDlg final : public COneButtonDlg {
     Q_OBJECT
 public:
-    explicit CNoConvergenceDlg(QWidget* parent = nullptr) : COneButtonDlg(kNoConvergenceTemplateId, parent) {}
+    explicit CNoConvergenceDlg(QWidget* parent = nullptr)
+        : COneButtonDlg(kNoConvergenceTemplateId, parent) {}
 };
 
 class CMaxSolutionsDlg final : public COneButtonDlg {
     Q_OBJECT
 public:
-    explicit CMaxSolutionsDlg(QWidget* parent = nullptr) : COneButtonDlg(kMaxSolutionsTemplateId, parent) {}
+    explicit CMaxSolutionsDlg(QWidget* parent = nullptr)
+        : COneButtonDlg(kMaxSolutionsTemplateId, parent) {}
 };
 
 class CCalcStoppedDlg final : public COneButtonDlg {
     Q_OBJECT
 public:
-    explicit CCalcStoppedDlg(QWidget* parent = nullptr) : COneButtonDlg(kCalcStoppedTemplateId, parent) {}
+    explicit CCalcStoppedDlg(QWidget* parent = nullptr)
+        : COneButtonDlg(kCalcStoppedTemplateId, parent) {}
 };
 
 // I AGREE (control 1) and Enter close through OnOK and leave
@@ -83,4 +87,4 @@ private:
     void OnDisagree();
 };
 
-} // namespace tervane
+}  // namespace tervane

@@ -149,8 +149,8 @@ void CTintButton::PaintBevel(QPainter& painter, QRect rect, unsigned style) cons
     // One ring on the current rectangle, right and bottom exclusive. The order
     // top, left, bottom, right decides the corners: bottom-left takes the
     // bottom colour, top-right the right colour.
-    const auto ring = [&painter, &rect](const QColor& top, const QColor& left,
-                                        const QColor& bottom, const QColor& right) {
+    const auto ring = [&painter, &rect](const QColor& top, const QColor& left, const QColor& bottom,
+                                        const QColor& right) {
         const int l = rect.left();
         const int t = rect.top();
         const int r = rect.x() + rect.width();
@@ -160,7 +160,9 @@ void CTintButton::PaintBevel(QPainter& painter, QRect rect, unsigned style) cons
         PaintEdgeLine(painter, l, b - 1, r, b - 1, bottom);
         PaintEdgeLine(painter, r - 1, t, r - 1, b, right);
     };
-    const auto shrink = [&rect] { rect.adjust(1, 1, -1, -1); };
+    const auto shrink = [&rect] {
+        rect.adjust(1, 1, -1, -1);
+    };
 
     if (style & BevelOutline) {
         ring(kOutlineColor, kOutlineColor, kOutlineColor, kOutlineColor);

@@ -1,7 +1,7 @@
 #include "cli/cli_app.h"
 
-#include <iostream>
 #include <unistd.h>
+#include <iostream>
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

@@ -45,18 +45,16 @@ Checked<double> ReadReal(std::string_view option, std::string_view text, double 
     const std::optional<double> value = FromChars<double>(text);
     // Written as a negation so that NaN, which compares false, is refused.
     if (!value || !std::isfinite(*value) || !(*value >= minimum && *value <= maximum))
-        return std::string(option) + ": expected a number from " + FormatNumber(minimum) +
-               " to " + FormatNumber(maximum) + ", got " + Quoted(text);
+        return std::string(option) + ": expected a number from " + FormatNumber(minimum) + " to " +
+               FormatNumber(maximum) + ", got " + Quoted(text);
     return *value;
 }
 
-Checked<int> ReadInteger(std::string_view option, std::string_view text, int minimum,
-                         int maximum) {
+Checked<int> ReadInteger(std::string_view option, std::string_view text, int minimum, int maximum) {
     const std::optional<int> value = FromChars<int>(text);
     if (!value || *value < minimum || *value > maximum)
-        return std::string(option) + ": expected a whole number from " +
-               std::to_string(minimum) + " to " + std::to_string(maximum) + ", got " +
-               Quoted(text);
+        return std::string(option) + ": expected a whole number from " + std::to_string(minimum) +
+               " to " + std::to_string(maximum) + ", got " + Quoted(text);
     return *value;
 }
 
@@ -70,7 +68,9 @@ Checked<ToothRange> ReadToothRange(std::string_view option, std::string_view tex
     const std::string_view second = dash == std::string_view::npos ? first : text.substr(dash + 1);
     const std::optional<int> minimum = FromChars<int>(first);
     const std::optional<int> maximum = FromChars<int>(second);
-    const auto inBounds = [](int v) { return v >= kMinToothCount && v <= kMaxToothCount; };
+    const auto inBounds = [](int v) {
+        return v >= kMinToothCount && v <= kMaxToothCount;
+    };
     if (!minimum || !maximum || !inBounds(*minimum) || !inBounds(*maximum))
         return allowed;
     if (*minimum > *maximum)

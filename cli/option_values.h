@@ -19,8 +19,7 @@ Checked<double> ReadReal(std::string_view option, std::string_view text, double 
                          double maximum);
 
 // A whole number within [minimum, maximum].
-Checked<int> ReadInteger(std::string_view option, std::string_view text, int minimum,
-                         int maximum);
+Checked<int> ReadInteger(std::string_view option, std::string_view text, int minimum, int maximum);
 
 // "MIN-MAX" or a single "N" (a fixed gear), each within the tooth bounds,
 // minimum not above maximum.

@@ -164,12 +164,11 @@ void AddPairCommand(CLI::App& app, CommandRunner& runner) {
     // message of our own naming the option.
     pair->add_option("--teeth", options->teeth, "Tooth counts of the two gears: N1 N2")
         ->expected(1, CLI::detail::expected_max_vector_size);
-    options->pitchOption = pair->add_option(
-        "--pitch", options->pitch, "Diametral pitch P, teeth per inch; lengths in inches");
+    options->pitchOption = pair->add_option("--pitch", options->pitch,
+                                            "Diametral pitch P, teeth per inch; lengths in inches");
     options->moduleOption = pair->add_option(
         "--module", options->module, "Module M, millimetres per tooth; lengths in millimetres");
-    pair->add_option("--angle", options->angle, "Pressure angle in degrees")
-        ->capture_default_str();
+    pair->add_option("--angle", options->angle, "Pressure angle in degrees")->capture_default_str();
     pair->add_option("--format", options->format, "text or json")
         ->capture_default_str()
         ->transform(CLI::IsMember({"text", "json"}, CLI::ignore_case));
@@ -177,7 +176,9 @@ void AddPairCommand(CLI::App& app, CommandRunner& runner) {
         "Nothing is range-checked: zero or negative values give inf, -inf or nan as the "
         "arithmetic does.\nExit status: 0 computed, 2 input refused.");
     pair->callback([options, &runner] {
-        runner = [options](const Streams& streams) { return RunPair(*options, streams); };
+        runner = [options](const Streams& streams) {
+            return RunPair(*options, streams);
+        };
     });
 }
 

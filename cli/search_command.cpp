@@ -58,9 +58,8 @@ public:
     }
 
     void AcceptSolution(double difference, double reduction, const ToothCounts& teeth) override {
-        solutions.push_back(
-            {FormatSolutionLine(m_config, difference, reduction, teeth), difference, reduction,
-             teeth});
+        solutions.push_back({FormatSolutionLine(m_config, difference, reduction, teeth), difference,
+                             reduction, teeth});
     }
 
     void ClearProgress() {
@@ -81,8 +80,7 @@ struct SearchOptions {
     std::string target = "2.086";
     std::string range = "0.001";
     std::string max = "500";
-    std::array<std::string, kGearSlots> gears{"20-40", "20-50", "20-40",
-                                              "20-50", "20-40", "20-50"};
+    std::array<std::string, kGearSlots> gears{"20-40", "20-50", "20-40", "20-50", "20-40", "20-50"};
     std::array<CLI::Option*, kGearSlots> gearOptions{};
     OutputFormat format = OutputFormat::Lines;
 };
@@ -108,10 +106,10 @@ PreparedSearch Prepare(const SearchOptions& options) {
     GearSearchInput& in = prepared.input;
     std::string& error = prepared.error;
     Take(ReadConfig("--config", options.config), in.config, error);
-    Take(ReadReal("--target", options.target, kMinTargetReduction, kMaxTargetReduction),
-         in.target, error);
-    Take(ReadReal("--range", options.range, kMinConvergenceRange, kMaxConvergenceRange),
-         in.range, error);
+    Take(ReadReal("--target", options.target, kMinTargetReduction, kMaxTargetReduction), in.target,
+         error);
+    Take(ReadReal("--range", options.range, kMinConvergenceRange, kMaxConvergenceRange), in.range,
+         error);
     Take(ReadInteger("--max", options.max, 0, kMaxCliSolutions), in.maxSolutions, error);
     for (int g = 0; g < kGearSlots; ++g) {
         const std::string name = "--n" + std::to_string(g + 1);
@@ -125,9 +123,9 @@ PreparedSearch Prepare(const SearchOptions& options) {
     const int varied = GearCount(in.config);
     for (int g = varied; g < kGearSlots; ++g) {
         if (options.gearOptions[g] && options.gearOptions[g]->count() > 0) {
-            error = "--n" + std::to_string(g + 1) + ": the " +
-                    std::string(ConfigName(in.config)) + " configuration holds N" +
-                    std::to_string(g + 1) + " at 20 teeth; leave the option out";
+            error = "--n" + std::to_string(g + 1) + ": the " + std::string(ConfigName(in.config)) +
+                    " configuration holds N" + std::to_string(g + 1) +
+                    " at 20 teeth; leave the option out";
             return prepared;
         }
         in.ranges[g].minimum = 20;
@@ -247,9 +245,10 @@ void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<SearchOptions>();
     CLI::App* search = app.add_subcommand(
         "search", "Find every gear train whose reduction is within target +/- range.");
-    search->add_option("--config", options->config,
-                       "single, double, double-n1-n3, double-n2-n4, double-both, triple, "
-                       "triple-equal, or 0 to 6")
+    search
+        ->add_option("--config", options->config,
+                     "single, double, double-n1-n3, double-n2-n4, double-both, triple, "
+                     "triple-equal, or 0 to 6")
         ->capture_default_str();
     search->add_option("--target", options->target, "Target reduction, 1 to 99000")
         ->capture_default_str();
@@ -260,9 +259,10 @@ void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
     for (int g = 0; g < kGearSlots; ++g) {
         const std::string name = "--n" + std::to_string(g + 1);
         options->gearOptions[g] =
-            search->add_option(name, options->gears[g],
-                               "Teeth of N" + std::to_string(g + 1) +
-                                   ": MIN-MAX, or N for a fixed gear (1 to 32767)")
+            search
+                ->add_option(name, options->gears[g],
+                             "Teeth of N" + std::to_string(g + 1) +
+                                 ": MIN-MAX, or N for a fixed gear (1 to 32767)")
                 ->capture_default_str();
     }
     const std::map<std::string, OutputFormat> formats{
@@ -274,7 +274,9 @@ void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
         "the printed reduction, then the tooth counts.\nExit status: 0 solutions listed, 1 none, "
         "2 input refused, 130 stopped by Ctrl-C.");
     search->callback([options, &runner] {
-        runner = [options](const Streams& streams) { return RunSearch(*options, streams); };
+        runner = [options](const Streams& streams) {
+            return RunSearch(*options, streams);
+        };
     });
 }
 

@@ -89,13 +89,15 @@ QIcon ResourceIcon(const QString& number) {
     return icon;
 }
 
-} // namespace
+}  // namespace
 
 ControlHost::ControlHost(QWidget& host) : QObject(&host), m_host(&host) {}
 
 ControlHost::~ControlHost() = default;
 
-void ControlHost::SetFactory(int id, Factory factory) { m_factories[id] = std::move(factory); }
+void ControlHost::SetFactory(int id, Factory factory) {
+    m_factories[id] = std::move(factory);
+}
 
 QWidget* ControlHost::Item(int id) const {
     const auto it = m_byId.find(id);
@@ -112,7 +114,8 @@ const ControlTemplate* ControlHost::TemplateOf(const QWidget* widget) const {
 
 QWidget* ControlHost::FirstTabStop() const {
     for (const BuiltControl& built : m_controls) {
-        if (built.control->Has(StyleTabStop) && !built.widget->isHidden() && built.widget->isEnabled())
+        if (built.control->Has(StyleTabStop) && !built.widget->isHidden() &&
+            built.widget->isEnabled())
             return built.widget;
     }
     return nullptr;
@@ -219,7 +222,7 @@ void ControlHost::Configure(QWidget* widget, const ControlTemplate& control, int
     case ControlKind::Edit:
         if (auto edit = qobject_cast<QLineEdit*>(widget)) {
             edit->setReadOnly(control.Has(StyleReadOnly));
-            edit->setAlignment((control.Has(StyleAlignCenter) ? Qt::AlignHCenter
+            edit->setAlignment((control.Has(StyleAlignCenter)  ? Qt::AlignHCenter
                                 : control.Has(StyleAlignRight) ? Qt::AlignRight
                                                                : Qt::AlignLeft) |
                                Qt::AlignVCenter);
@@ -297,13 +300,16 @@ void ControlHost::Wire(QWidget* widget, const ControlTemplate& control) {
     if (auto button = qobject_cast<QAbstractButton*>(widget)) {
         connect(button, &QAbstractButton::clicked, this, [this, id] { Command(id); });
     } else if (auto edit = qobject_cast<QLineEdit*>(widget)) {
-        connect(edit, &QLineEdit::textChanged, this, [this, id] { Notify(id, Notification::Change); });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, id] { Notify(id, Notification::Change); });
         edit->installEventFilter(this);
     } else if (auto combo = qobject_cast<QComboBox*>(widget)) {
-        connect(combo, &QComboBox::activated, this, [this, id] { Notify(id, Notification::SelChange); });
+        connect(combo, &QComboBox::activated, this,
+                [this, id] { Notify(id, Notification::SelChange); });
         combo->installEventFilter(this);
     } else if (auto list = qobject_cast<QListWidget*>(widget)) {
-        connect(list, &QAbstractItemView::doubleClicked, this, [this, id] { Notify(id, Notification::DoubleClick); });
+        connect(list, &QAbstractItemView::doubleClicked, this,
+                [this, id] { Notify(id, Notification::DoubleClick); });
     }
 }
 
@@ -440,4 +446,4 @@ bool ControlHost::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace tervane
+}  // namespace tervane

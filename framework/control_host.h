@@ -40,16 +40,16 @@ class QButtonGroup;
 namespace tervane {
 
 enum class Notification {
-    Clicked,     // push button or radio button clicked; also commands
-    SetFocus,    // edit or combo box gains the focus
-    KillFocus,   // edit or combo box loses the focus
-    Change,      // edit text changed (by the user or by the program)
-    DoubleClick, // list box item double-clicked
-    SelChange,   // combo box selection changed by the user
+    Clicked,      // push button or radio button clicked; also commands
+    SetFocus,     // edit or combo box gains the focus
+    KillFocus,    // edit or combo box loses the focus
+    Change,       // edit text changed (by the user or by the program)
+    DoubleClick,  // list box item double-clicked
+    SelChange,    // combo box selection changed by the user
 };
 
 struct BuiltControl {
-    const ControlTemplate* control; // points into Template().controls
+    const ControlTemplate* control;  // points into Template().controls
     QWidget* widget;
 };
 
@@ -154,7 +154,7 @@ private:
     std::function<void(int)> m_unhandledCommand;
     int m_exchangeDepth = 0;
     QPointer<QWidget> m_exchangeFocus;
-    QPointer<QWidget> m_focused; // control that last gained the focus
+    QPointer<QWidget> m_focused;  // control that last gained the focus
 };
 
-} // namespace tervane
+}  // namespace tervane

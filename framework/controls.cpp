@@ -20,7 +20,7 @@ bool SortsBefore(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
 
-} // namespace
+}  // namespace
 
 QString ControlText(const QWidget* control) {
     if (!control)
@@ -68,7 +68,9 @@ void SetSortedList(QWidget* list, bool sorted) {
         list->setProperty(kSortedProperty, sorted);
 }
 
-bool IsSortedList(const QWidget* list) { return list && list->property(kSortedProperty).toBool(); }
+bool IsSortedList(const QWidget* list) {
+    return list && list->property(kSortedProperty).toBool();
+}
 
 int AddString(QComboBox* combo, const QString& text) {
     int index = combo->count();
@@ -122,7 +124,8 @@ protected:
             const bool printable = !text.isEmpty() && text.at(0).isPrint();
             const bool control = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
             if (printable && !control) {
-                const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+                const bool digits =
+                    std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
                 if (!digits)
                     return true;
             }
@@ -131,9 +134,11 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
-void InstallDigitsOnlyFilter(QLineEdit* edit) { edit->installEventFilter(new DigitsOnlyFilter(edit)); }
+void InstallDigitsOnlyFilter(QLineEdit* edit) {
+    edit->installEventFilter(new DigitsOnlyFilter(edit));
+}
 
 void GroupBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -151,12 +156,16 @@ void GroupBox::paintEvent(QPaintEvent*) {
     QRect text(margin, 0, metrics.horizontalAdvance(caption) + 2, metrics.height());
     text = text.intersected(rect());
     painter.fillRect(text, palette().color(QPalette::Window));
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    style()->drawItemText(&painter, text.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
-                          palette(), isEnabled(), caption);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    style()->drawItemText(&painter, text.adjusted(1, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), caption);
 }
 
-UpDown::UpDown(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+UpDown::UpDown(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
 
 void UpDown::SetBuddy(QLineEdit* buddy) {
     if (m_buddy && m_arrowKeys)
@@ -210,7 +219,9 @@ void UpDown::Step(int direction) {
     emit Stepped(m_pos);
 }
 
-QSize UpDown::sizeHint() const { return QSize(16, 22); }
+QSize UpDown::sizeHint() const {
+    return QSize(16, 22);
+}
 
 void UpDown::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -247,4 +258,4 @@ bool UpDown::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace tervane
+}  // namespace tervane

@@ -110,4 +110,4 @@ private:
     bool m_setBuddyInt = false;
 };
 
-} // namespace tervane
+}  // namespace tervane

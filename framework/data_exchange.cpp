@@ -7,13 +7,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <locale.h>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 
 namespace tervane {
@@ -27,12 +27,13 @@ locale_t CLocale() {
 }
 
 bool OnlyBlanks(const char* text) {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v')
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' ||
+           *text == '\v')
         ++text;
     return *text == '\0';
 }
 
-} // namespace
+}  // namespace
 
 QWidget* DataExchange::PrepareControl(int id) {
     if (m_phase == Phase::Bind || m_failed)
@@ -84,13 +85,18 @@ std::optional<double> ParseExchangeDouble(const QString& text) {
 
 QString FormatExchangeDouble(double value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-QString IntegerRequiredMessage() { return QStringLiteral("Please enter an integer."); }
+QString IntegerRequiredMessage() {
+    return QStringLiteral("Please enter an integer.");
+}
 
-QString NumberRequiredMessage() { return QStringLiteral("Please enter a number."); }
+QString NumberRequiredMessage() {
+    return QStringLiteral("Please enter a number.");
+}
 
 QString IntegerRangeMessage(int minimum, int maximum) {
     return QStringLiteral("Please enter an integer between %1 and %2.").arg(minimum).arg(maximum);
@@ -192,4 +198,4 @@ void DDV_MinMaxDouble(DataExchange& dx, double value, double minimum, double max
         dx.Fail(NumberRangeMessage(minimum, maximum));
 }
 
-} // namespace tervane
+}  // namespace tervane

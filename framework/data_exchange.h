@@ -103,4 +103,4 @@ QString NumberRequiredMessage();
 QString IntegerRangeMessage(int minimum, int maximum);
 QString NumberRangeMessage(double minimum, double maximum);
 
-} // namespace tervane
+}  // namespace tervane

@@ -19,8 +19,8 @@ namespace {
 
 QString DemangledName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return status == 0 && name ? QString::fromLatin1(name.get()) : QString::fromLatin1(type.name());
 }
 
@@ -32,7 +32,7 @@ QWidget* MainWindow() {
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 Dialog::Dialog(int templateId, QWidget* parent)
     : QDialog(parent), m_templateId(templateId), m_host(new ControlHost(*this)) {
@@ -126,14 +126,19 @@ bool Dialog::UpdateData(bool saveAndValidate) {
     if (!m_host->IsBuilt())
         return false;
     ControlHost::ExchangeScope guard(*m_host);
-    DataExchange dx(*m_host, saveAndValidate ? DataExchange::Phase::Read : DataExchange::Phase::Write);
+    DataExchange dx(*m_host,
+                    saveAndValidate ? DataExchange::Phase::Read : DataExchange::Phase::Write);
     DoDataExchange(dx);
     return !dx.Failed();
 }
 
-void Dialog::EndDialog(int result) { done(result); }
+void Dialog::EndDialog(int result) {
+    done(result);
+}
 
-void Dialog::SendCommand(int id) { m_host->Command(id); }
+void Dialog::SendCommand(int id) {
+    m_host->Command(id);
+}
 
 bool Dialog::OnInitDialog() {
     UpdateData(false);
@@ -148,7 +153,9 @@ void Dialog::OnOK() {
     EndDialog(kIdOk);
 }
 
-void Dialog::OnCancel() { EndDialog(kIdCancel); }
+void Dialog::OnCancel() {
+    EndDialog(kIdCancel);
+}
 
 int Dialog::DefaultCommandId() const {
     for (const BuiltControl& built : m_host->Controls()) {
@@ -198,6 +205,8 @@ void Dialog::closeEvent(QCloseEvent* event) {
     SendCommand(kIdCancel);
 }
 
-void Dialog::reject() { SendCommand(kIdCancel); }
+void Dialog::reject() {
+    SendCommand(kIdCancel);
+}
 
-} // namespace tervane
+}  // namespace tervane

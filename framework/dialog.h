@@ -85,4 +85,4 @@ private:
     bool m_triedBuild = false;
 };
 
-} // namespace tervane
+}  // namespace tervane

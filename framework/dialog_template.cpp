@@ -65,7 +65,8 @@ constexpr std::array<std::pair<const char*, std::uint32_t>, 6> kDialogStyleNames
 }};
 
 template <std::size_t N>
-bool ParseFlags(const QJsonValue& value, const std::array<std::pair<const char*, std::uint32_t>, N>& names,
+bool ParseFlags(const QJsonValue& value,
+                const std::array<std::pair<const char*, std::uint32_t>, N>& names,
                 std::uint32_t& flags, QString& error) {
     flags = 0;
     if (value.isUndefined())
@@ -126,7 +127,7 @@ bool ParseControl(const QJsonObject& object, ControlTemplate& control, QString& 
     return true;
 }
 
-} // namespace
+}  // namespace
 
 const ControlTemplate* DialogTemplate::Find(int controlId) const {
     for (const ControlTemplate& control : controls) {
@@ -193,4 +194,4 @@ std::optional<DialogTemplate> LoadDialogTemplate(int templateId, QString* error)
     return ParseDialogTemplate(file.readAll(), error);
 }
 
-} // namespace tervane
+}  // namespace tervane

@@ -52,29 +52,29 @@ enum ControlStyle : std::uint32_t {
     // static text
     StyleAlignCenter = 1u << 4,
     StyleAlignRight = 1u << 5,
-    StyleNoPrefix = 1u << 6,   // '&' is shown, not a mnemonic
-    StyleNoWrap = 1u << 7,     // single line; default is word wrap
+    StyleNoPrefix = 1u << 6,  // '&' is shown, not a mnemonic
+    StyleNoWrap = 1u << 7,    // single line; default is word wrap
     // push button
     StyleDefault = 1u << 8,
     StyleOwnerDraw = 1u << 9,
-    StyleModalFrame = 1u << 10, // window edge of a modal frame (no effect here)
+    StyleModalFrame = 1u << 10,  // window edge of a modal frame (no effect here)
     // edit
     StyleReadOnly = 1u << 11,
-    StyleNumber = 1u << 12,    // digits only from the keyboard
-    StyleSunken = 1u << 13,    // client edge
+    StyleNumber = 1u << 12,  // digits only from the keyboard
+    StyleSunken = 1u << 13,  // client edge
     // combo box
-    StyleDropDownList = 1u << 14, // no edit field; default is a drop-down with edit
-    StyleSort = 1u << 15,         // combo and list box
+    StyleDropDownList = 1u << 14,  // no edit field; default is a drop-down with edit
+    StyleSort = 1u << 15,          // combo and list box
     StyleVScroll = 1u << 16,
     // list box
     StyleNotify = 1u << 17,
     StyleNoIntegralHeight = 1u << 18,
     StyleBorder = 1u << 19,
     // up-down
-    StyleAlignLeft = 1u << 20,    // sits at the left edge of its buddy
-    StyleAlignRightEdge = 1u << 21, // sits at the right edge of its buddy
-    StyleAutoBuddy = 1u << 22,    // buddy = the control before it
-    StyleSetBuddyInt = 1u << 23,  // writes its position into the buddy
+    StyleAlignLeft = 1u << 20,       // sits at the left edge of its buddy
+    StyleAlignRightEdge = 1u << 21,  // sits at the right edge of its buddy
+    StyleAutoBuddy = 1u << 22,       // buddy = the control before it
+    StyleSetBuddyInt = 1u << 23,     // writes its position into the buddy
     StyleArrowKeys = 1u << 24,
     StyleWrap = 1u << 25,
 };
@@ -83,19 +83,19 @@ enum ControlStyle : std::uint32_t {
 enum DialogStyle : std::uint32_t {
     DialogStyleNone = 0,
     DialogStyleCaption = 1u << 0,
-    DialogStyleSysMenu = 1u << 1,   // close box
+    DialogStyleSysMenu = 1u << 1,  // close box
     DialogStyleModalFrame = 1u << 2,
-    DialogStyleThickFrame = 1u << 3, // sizing border
-    DialogStyleChild = 1u << 4,      // a form inside another window
+    DialogStyleThickFrame = 1u << 3,  // sizing border
+    DialogStyleChild = 1u << 4,       // a form inside another window
 };
 
 struct ControlTemplate {
     int id = kNoControlId;
     ControlKind kind = ControlKind::Static;
-    QString text;           // caption; for icon and bitmap the resource number
-    QRect rect;             // dialog units
+    QString text;  // caption; for icon and bitmap the resource number
+    QRect rect;    // dialog units
     std::uint32_t styles = StyleNone;
-    QStringList items;      // initial list items of a combo box
+    QStringList items;  // initial list items of a combo box
 
     bool Has(std::uint32_t style) const { return (styles & style) != 0; }
 };
@@ -104,7 +104,7 @@ struct DialogTemplate {
     int id = 0;
     QString fontFace = QStringLiteral("MS Sans Serif");
     int fontPoints = 8;
-    QSize size;             // dialog units
+    QSize size;  // dialog units
     QString caption;
     std::uint32_t styles = DialogStyleNone;
     std::vector<ControlTemplate> controls;
@@ -121,4 +121,4 @@ std::optional<DialogTemplate> ParseDialogTemplate(const QByteArray& json, QStrin
 // Reads ":/templates/dialog_<id>.json" from the resource bundle.
 std::optional<DialogTemplate> LoadDialogTemplate(int templateId, QString* error = nullptr);
 
-} // namespace tervane
+}  // namespace tervane

@@ -16,14 +16,19 @@ int ScaleRounded(int a, int b, int c) {
     return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
-} // namespace
+}  // namespace
 
-int DialogUnits::ToPixelsX(int dlu) const { return ScaleRounded(dlu, baseX, 4); }
+int DialogUnits::ToPixelsX(int dlu) const {
+    return ScaleRounded(dlu, baseX, 4);
+}
 
-int DialogUnits::ToPixelsY(int dlu) const { return ScaleRounded(dlu, baseY, 8); }
+int DialogUnits::ToPixelsY(int dlu) const {
+    return ScaleRounded(dlu, baseY, 8);
+}
 
 QRect DialogUnits::ToPixels(const QRect& dlu) const {
-    return QRect(ToPixelsX(dlu.x()), ToPixelsY(dlu.y()), ToPixelsX(dlu.width()), ToPixelsY(dlu.height()));
+    return QRect(ToPixelsX(dlu.x()), ToPixelsY(dlu.y()), ToPixelsX(dlu.width()),
+                 ToPixelsY(dlu.height()));
 }
 
 QSize DialogUnits::ToPixels(const QSize& dlu) const {
@@ -48,7 +53,8 @@ QFont TemplateTextFont(const QFont& templateFont) {
 }
 
 DialogUnits DialogUnitsFor(const QFont& font) {
-    static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    static const QString kLetters =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const QFontMetrics metrics(font);
     DialogUnits units;
     // Half-up rounding of width / 26 / 2, the classic average-width rule.
@@ -61,4 +67,4 @@ DialogUnits DialogUnitsFor(const QFont& font) {
     return units;
 }
 
-} // namespace tervane
+}  // namespace tervane

@@ -11,8 +11,8 @@
 namespace tervane {
 
 struct DialogUnits {
-    int baseX = 4; // average character width, pixels
-    int baseY = 8; // character height, pixels
+    int baseX = 4;  // average character width, pixels
+    int baseY = 8;  // character height, pixels
 
     int ToPixelsX(int dlu) const;
     int ToPixelsY(int dlu) const;
@@ -39,4 +39,4 @@ QFont TemplateTextFont(const QFont& templateFont);
 // and the font's line height.
 DialogUnits DialogUnitsFor(const QFont& font);
 
-} // namespace tervane
+}  // namespace tervane

@@ -31,13 +31,16 @@ bool Form::UpdateData(bool saveAndValidate) {
     if (!m_host->IsBuilt())
         return false;
     ControlHost::ExchangeScope guard(*m_host);
-    DataExchange dx(*m_host, saveAndValidate ? DataExchange::Phase::Read : DataExchange::Phase::Write);
+    DataExchange dx(*m_host,
+                    saveAndValidate ? DataExchange::Phase::Read : DataExchange::Phase::Write);
     DoDataExchange(dx);
     return !dx.Failed();
 }
 
-void Form::OnInitialUpdate() { UpdateData(false); }
+void Form::OnInitialUpdate() {
+    UpdateData(false);
+}
 
 void Form::DoDataExchange(DataExchange&) {}
 
-} // namespace tervane
+}  // namespace tervane

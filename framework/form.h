@@ -4,7 +4,8 @@
 //
 //   class CMyView : public tervane::Form {
 //       CMyView() : Form(101) { MapMessage(1049, Notification::Clicked, &CMyView::OnSolve); }
-//       void DoDataExchange(DataExchange& dx) override { DDX_Control(dx, 1049, m_solveButton); ... }
+//       void DoDataExchange(DataExchange& dx) override { DDX_Control(dx, 1049, m_solveButton); ...
+//       }
 //   };
 //   view.Create();            // binding phase, then the controls are built
 //   view.OnInitialUpdate();   // writes all fields (override and call the base)
@@ -51,4 +52,4 @@ private:
     ControlHost* m_host;
 };
 
-} // namespace tervane
+}  // namespace tervane

@@ -13,15 +13,23 @@ namespace {
 ExecModalRunner g_execRunner;
 ModalRunner* g_current = &g_execRunner;
 
-} // namespace
+}  // namespace
 
-int ExecModalRunner::Run(QDialog& window, const ModalRequest&) { return window.exec(); }
+int ExecModalRunner::Run(QDialog& window, const ModalRequest&) {
+    return window.exec();
+}
 
-ModalRunner& CurrentModalRunner() { return *g_current; }
+ModalRunner& CurrentModalRunner() {
+    return *g_current;
+}
 
-ScopedModalRunner::ScopedModalRunner(ModalRunner& runner) : m_previous(g_current) { g_current = &runner; }
+ScopedModalRunner::ScopedModalRunner(ModalRunner& runner) : m_previous(g_current) {
+    g_current = &runner;
+}
 
-ScopedModalRunner::~ScopedModalRunner() { g_current = m_previous; }
+ScopedModalRunner::~ScopedModalRunner() {
+    g_current = m_previous;
+}
 
 int ScriptedModalRunner::Run(QDialog& window, const ModalRequest& request) {
     m_requests.push_back(request);
@@ -75,4 +83,4 @@ int MessageBox(const QString& text, QMessageBox::Icon icon, QWidget* owner) {
     return kIdOk;
 }
 
-} // namespace tervane
+}  // namespace tervane

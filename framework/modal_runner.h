@@ -23,10 +23,10 @@ inline constexpr int kIdCancel = 2;
 struct ModalRequest {
     enum class Kind { Dialog, MessageBox };
     Kind kind = Kind::Dialog;
-    QString className;  // e.g. "tervane::CAboutDlg"; "QMessageBox" for boxes
-    int templateId = 0; // dialogs only
+    QString className;   // e.g. "tervane::CAboutDlg"; "QMessageBox" for boxes
+    int templateId = 0;  // dialogs only
     QString caption;
-    QString text;       // message boxes only
+    QString text;  // message boxes only
 };
 
 class ModalRunner {
@@ -71,7 +71,9 @@ public:
 
     void Plan(Answer answer) { m_plan.push_back(std::move(answer)); }
     void PlanResult(int result) { Plan({result, {}}); }
-    void PlanAction(std::function<void(QDialog&)> action) { Plan({std::nullopt, std::move(action)}); }
+    void PlanAction(std::function<void(QDialog&)> action) {
+        Plan({std::nullopt, std::move(action)});
+    }
 
     int Run(QDialog& window, const ModalRequest& request) override;
 
@@ -91,10 +93,11 @@ private:
 // A message box captioned with the application title (string 57344), white
 // with black text, with an OK button, run through the current runner.
 // owner: the window to centre over; default the active window.
-int MessageBox(const QString& text, QMessageBox::Icon icon = QMessageBox::NoIcon, QWidget* owner = nullptr);
+int MessageBox(const QString& text, QMessageBox::Icon icon = QMessageBox::NoIcon,
+               QWidget* owner = nullptr);
 
 // White background and black text, the colours of every dialog and message
 // box of the program.
 void ApplyDialogColours(QWidget& window);
 
-} // namespace tervane
+}  // namespace tervane

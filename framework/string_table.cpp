@@ -27,12 +27,18 @@ const QHash<int, QString>& Table() {
     return table;
 }
 
-} // namespace
+}  // namespace
 
-QString LoadString(int id) { return Table().value(id); }
+QString LoadString(int id) {
+    return Table().value(id);
+}
 
-bool HasString(int id) { return Table().contains(id); }
+bool HasString(int id) {
+    return Table().contains(id);
+}
 
-QString ApplicationTitle() { return LoadString(kAppTitleStringId); }
+QString ApplicationTitle() {
+    return LoadString(kAppTitleStringId);
+}
 
-} // namespace tervane
+}  // namespace tervane

@@ -20,4 +20,4 @@ bool HasString(int id);
 // The application title, string kAppTitleStringId.
 QString ApplicationTitle();
 
-} // namespace tervane
+}  // namespace tervane

@@ -1,12 +1,12 @@
 #include "geometry/contact_ratio_dlg.h"
 
-#include "framework/controls.h"
 #include <QIcon>
 #include <QLineEdit>
 #include <QPixmap>
+#include "framework/controls.h"
 
-#include <cstdlib>
 #include <locale.h>
+#include <cstdlib>
 #include <string>
 
 namespace tervane {

@@ -79,10 +79,10 @@ GearPairGeometry ComputeGearPair(int teeth1, int teeth2, double toothSize, Tooth
     const auto inches = [module](double length) {
         return module ? length * kInchesPerMillimetre : length;
     };
-    g.contactRatio = ContactRatio(inches(g.outerRadius1), inches(g.baseRadius1),
-                                  inches(g.outerRadius2), inches(g.baseRadius2),
-                                  inches(g.circularPitch), inches(g.centerDistance),
-                                  pressureAngleDegrees);
+    g.contactRatio =
+        ContactRatio(inches(g.outerRadius1), inches(g.baseRadius1), inches(g.outerRadius2),
+                     inches(g.baseRadius2), inches(g.circularPitch), inches(g.centerDistance),
+                     pressureAngleDegrees);
     return g;
 }
 

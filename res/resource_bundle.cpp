@@ -4,6 +4,8 @@
 
 namespace tervane {
 
-bool ResourceBundleLinked() { return QFile::exists(QStringLiteral(":/strings.json")); }
+bool ResourceBundleLinked() {
+    return QFile::exists(QStringLiteral(":/strings.json"));
+}
 
-} // namespace tervane
+}  // namespace tervane

@@ -7,4 +7,4 @@ namespace tervane {
 // Whether the bundle is present in this program (its string table is).
 bool ResourceBundleLinked();
 
-} // namespace tervane
+}  // namespace tervane

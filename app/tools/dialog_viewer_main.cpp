@@ -26,7 +26,9 @@ using DialogMaker = std::function<std::unique_ptr<tervane::Dialog>()>;
 
 template <typename T>
 DialogMaker Maker() {
-    return [] { return std::make_unique<T>(); };
+    return [] {
+        return std::make_unique<T>();
+    };
 }
 
 const std::map<std::string, DialogMaker>& Dialogs() {

@@ -14,8 +14,8 @@
 
 #include <functional>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -50,11 +50,15 @@ struct EditCase {
     QColor background;
 };
 
-void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 template <class Edit>
 std::function<QLineEdit*(QWidget*)> Maker() {
-    return [](QWidget* parent) { return new Edit(parent); };
+    return [](QWidget* parent) {
+        return new Edit(parent);
+    };
 }
 
 const EditCase kEditCases[] = {
@@ -74,21 +78,29 @@ enum class Mode { Editable, ReadOnly, Disabled, FocusedInActiveWindow };
 
 std::string ModeName(Mode mode) {
     switch (mode) {
-    case Mode::Editable: return "Editable";
-    case Mode::ReadOnly: return "ReadOnly";
-    case Mode::Disabled: return "Disabled";
-    case Mode::FocusedInActiveWindow: return "Focused";
+    case Mode::Editable:
+        return "Editable";
+    case Mode::ReadOnly:
+        return "ReadOnly";
+    case Mode::Disabled:
+        return "Disabled";
+    case Mode::FocusedInActiveWindow:
+        return "Focused";
     }
     return "?";
 }
 
-void PrintTo(Mode mode, std::ostream* os) { *os << ModeName(mode); }
+void PrintTo(Mode mode, std::ostream* os) {
+    *os << ModeName(mode);
+}
 
 QImage Grab(QWidget& widget) {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QColor At(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
+QColor At(const QImage& image, int x, int y) {
+    return QColor(image.pixel(x, y));
+}
 
 // Checks a grabbed field: the background is exactly the class colour around
 // the text, and the text's extreme pixel (darkest for dark text, lightest for
@@ -117,7 +129,8 @@ void ExpectFieldColours(const QImage& image, const QColor& text, const QColor& b
     for (int y = ink.top(); y <= ink.bottom(); ++y) {
         for (int x = ink.left(); x <= ink.right(); ++x) {
             const QColor c = At(image, x, y);
-            if (darkText ? c.lightness() < extreme.lightness() : c.lightness() > extreme.lightness())
+            if (darkText ? c.lightness() < extreme.lightness()
+                         : c.lightness() > extreme.lightness())
                 extreme = c;
         }
     }
@@ -185,16 +198,17 @@ TEST_P(ColouredEditTest, PaintsTheClassColoursInEveryState) {
     ExpectFieldColours(Grab(*field), c.text, c.background);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Classes, ColouredEditTest,
-    ::testing::Combine(::testing::ValuesIn(kEditCases),
-                       ::testing::Values(Mode::Editable, Mode::ReadOnly, Mode::Disabled,
-                                         Mode::FocusedInActiveWindow),
-                       ::testing::ValuesIn(kStyles)),
-    [](const ::testing::TestParamInfo<EditParam>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" +
-               ModeName(std::get<1>(info.param)) + "_" + std::get<2>(info.param);
-    });
+INSTANTIATE_TEST_SUITE_P(Classes, ColouredEditTest,
+                         ::testing::Combine(::testing::ValuesIn(kEditCases),
+                                            ::testing::Values(Mode::Editable, Mode::ReadOnly,
+                                                              Mode::Disabled,
+                                                              Mode::FocusedInActiveWindow),
+                                            ::testing::ValuesIn(kStyles)),
+                         [](const ::testing::TestParamInfo<EditParam>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    ModeName(std::get<1>(info.param)) + "_" +
+                                    std::get<2>(info.param);
+                         });
 
 TEST(ColouredEditPaletteTest, ParentAndApplicationPalettesDoNotOverrideTheClassColours) {
     const QPalette saved = QApplication::palette();
@@ -209,7 +223,8 @@ TEST(ColouredEditPaletteTest, ParentAndApplicationPalettesDoNotOverrideTheClassC
     // The program sets black on white for its forms, and a system theme may
     // change the application palette at any time.
     QPalette grey = form.palette();
-    for (const auto role : {QPalette::Base, QPalette::Window, QPalette::Text, QPalette::WindowText}) {
+    for (const auto role :
+         {QPalette::Base, QPalette::Window, QPalette::Text, QPalette::WindowText}) {
         grey.setColor(role, QColor(160, 160, 160));
     }
     form.setPalette(grey);

@@ -26,7 +26,9 @@ namespace {
 // is constant-initialised, so this read sees its initial value).
 const bool kAcceptedAtLoad = DisclaimerAccepted;
 
-TEST(DisclaimerAnswer, IsFalseWhenTheProgramLoads) { EXPECT_FALSE(kAcceptedAtLoad); }
+TEST(DisclaimerAnswer, IsFalseWhenTheProgramLoads) {
+    EXPECT_FALSE(kAcceptedAtLoad);
+}
 
 struct ExpectedControl {
     int id;
@@ -41,88 +43,137 @@ struct DialogCase {
     int templateId;
     QString caption;
     QSize size;
-    std::vector<ExpectedControl> controls; // in template order
+    std::vector<ExpectedControl> controls;  // in template order
 };
 
-void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DialogCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 constexpr int N = kNoControlId;
 const char* const kIntro =
-    "Velmora is a simple analysis tool that solves for gear train solutions based on user defined ranges on the "
+    "Velmora is a simple analysis tool that solves for gear train solutions based on user defined "
+    "ranges on the "
     "number of teeth on individual gears and a specified reduction.";
 
 template <class T>
 std::function<std::unique_ptr<Dialog>()> Maker() {
-    return [] { return std::make_unique<T>(); };
+    return [] {
+        return std::make_unique<T>();
+    };
 }
 
 std::vector<DialogCase> Cases() {
     using K = ControlKind;
     return {
-        {"About", Maker<CAboutDlg>(), 100, "About Velmora", {342, 178},
+        {"About",
+         Maker<CAboutDlg>(),
+         100,
+         "About Velmora",
+         {342, 178},
          {{N, K::Icon, "128", {4, 5, 20, 20}},
           {N, K::Static, "Velmora V1.0", {28, 16, 118, 8}},
           {N, K::Static, kIntro, {4, 28, 223, 26}},
           {N, K::Bitmap, "163", {233, 0, 107, 83}},
           {1, K::PushButton, "OK", {231, 150, 106, 25}}}},
-        {"Instructions", Maker<CInstructionsDlg>(), 139, "Velmora Instructions...", {311, 289},
+        {"Instructions",
+         Maker<CInstructionsDlg>(),
+         139,
+         "Velmora Instructions...",
+         {311, 289},
          {{N, K::Static, kIntro, {9, 7, 301, 17}},
-          {N, K::Static, "Edit controls are used to represent gears shown in profile. ", {9, 26, 301, 8}},
+          {N,
+           K::Static,
+           "Edit controls are used to represent gears shown in profile. ",
+           {9, 26, 301, 8}},
           {N, K::Static, "To run Velmora, simply:", {9, 40, 301, 9}},
           {N, K::Static, "1)", {18, 50, 8, 8}},
-          {N, K::Static,
-           "Specify single, double or triple (if applicable) reduction in the combo box labeled \"Choose Number of "
-           "Gears\".  Each solution is mutually exclusive in that no single reduction solutions will be shown within "
+          {N,
+           K::Static,
+           "Specify single, double or triple (if applicable) reduction in the combo box labeled "
+           "\"Choose Number of "
+           "Gears\".  Each solution is mutually exclusive in that no single reduction solutions "
+           "will be shown within "
            "the double reduction solution, etc.",
            {28, 50, 273, 25}},
           {N, K::Static, "2)", {18, 80, 8, 8}},
           {N, K::Static, "Specify the desired target gear ratio.", {28, 80, 247, 8}},
           {N, K::Static, "3)", {18, 92, 8, 8}},
-          {N, K::Static,
-           "Specify the convergence range (real).  This value represents the accuracy of the actual solutions output "
+          {N,
+           K::Static,
+           "Specify the convergence range (real).  This value represents the accuracy of the "
+           "actual solutions output "
            "in the form of:",
            {28, 92, 247, 17}},
-          {N, K::Static, "calculated reduction = target reduction +/- convergence range", {43, 110, 218, 8}},
+          {N,
+           K::Static,
+           "calculated reduction = target reduction +/- convergence range",
+           {43, 110, 218, 8}},
           {N, K::Static, "4)", {18, 123, 8, 8}},
-          {N, K::Static,
-           "Input the maximum number of solutions to be output (integer; default = 200, maximum = 500).  If the "
-           "maximum number of solutions are found before checking all possible combinations of gears, a dialog box "
+          {N,
+           K::Static,
+           "Input the maximum number of solutions to be output (integer; default = 200, maximum = "
+           "500).  If the "
+           "maximum number of solutions are found before checking all possible combinations of "
+           "gears, a dialog box "
            "will pop-up to alert the analyst.",
            {28, 123, 273, 25}},
           {N, K::Static, "5)", {18, 152, 8, 8}},
-          {N, K::Static,
-           "Specify a maximum and minimum number of teeth on each gear by inputting integer values in the controls "
+          {N,
+           K::Static,
+           "Specify a maximum and minimum number of teeth on each gear by inputting integer values "
+           "in the controls "
            "above each gear.",
            {28, 152, 273, 16}},
           {N, K::Static, "A)", {28, 173, 8, 8}},
-          {N, K::Static, "The minimum number of teeth on a gear can not exceed the maximum.", {39, 172, 249, 8}},
+          {N,
+           K::Static,
+           "The minimum number of teeth on a gear can not exceed the maximum.",
+           {39, 172, 249, 8}},
           {N, K::Static, "B)", {28, 184, 8, 8}},
-          {N, K::Static,
-           "The number of teeth on a gear can be fixed by setting the maximum equal to the minimum number of teeth.",
+          {N,
+           K::Static,
+           "The number of teeth on a gear can be fixed by setting the maximum equal to the minimum "
+           "number of teeth.",
            {39, 183, 249, 15}},
-          {N, K::Static,
-           "Quadrel lists the solutions that meet the specified criteria.  These solutions are sorted for accuracy "
-           "based on the absolute value of the difference between the actual reduction and target reduction. ",
+          {N,
+           K::Static,
+           "Quadrel lists the solutions that meet the specified criteria.  These solutions are "
+           "sorted for accuracy "
+           "based on the absolute value of the difference between the actual reduction and target "
+           "reduction. ",
            {9, 205, 301, 26}},
-          {N, K::Static,
-           "Double-click on any solution to make it appear in the profile view of the gear train.  The spin control "
-           "buttons can be used to manipulate the numbers of teeth on individual gears.  The calcuated gear ratio and "
+          {N,
+           K::Static,
+           "Double-click on any solution to make it appear in the profile view of the gear train.  "
+           "The spin control "
+           "buttons can be used to manipulate the numbers of teeth on individual gears.  The "
+           "calcuated gear ratio and "
            "difference are updated dynamically.",
            {9, 235, 301, 27}},
           {1, K::PushButton, "OK", {27, 263, 229, 18}}}},
-        {"Disclaimer", Maker<CDisclaimerDlg>(), 134, QString(24, QLatin1Char(' ')) + "Velmora V1.0", {304, 161},
+        {"Disclaimer",
+         Maker<CDisclaimerDlg>(),
+         134,
+         QString(24, QLatin1Char(' ')) + "Velmora V1.0",
+         {304, 161},
          {{N, K::Icon, "128", {22, 10, 20, 20}},
           {N, K::GroupBox, "", {3, 30, 184, 130}},
           {N, K::Static, nullptr, {7, 38, 177, 26}},
-          {N, K::Static,
-           "As is the case with any analysis tool, the accuracy of the solutions provided should be independently "
+          {N,
+           K::Static,
+           "As is the case with any analysis tool, the accuracy of the solutions provided should "
+           "be independently "
            "verified before incorporating into designs.",
            {7, 68, 177, 26}},
           {N, K::Static, nullptr, {8, 98, 171, 26}},
           {1, K::PushButton, "I AGREE", {15, 132, 70, 20}},
           {2, K::PushButton, "I DISAGREE", {101, 132, 70, 20}},
           {N, K::Bitmap, "163", {197, 0, 107, 83}}}},
-        {"NoConvergence", Maker<CNoConvergenceDlg>(), 135, QString(22, QLatin1Char(' ')) + "No Convergence",
+        {"NoConvergence",
+         Maker<CNoConvergenceDlg>(),
+         135,
+         QString(22, QLatin1Char(' ')) + "No Convergence",
          {203, 79},
          {{1, K::PushButton, "OK", {8, 49, 183, 21}},
           {1089, K::Static, "The solution did not converge.", {5, 0, 99, 8}},
@@ -130,16 +181,28 @@ std::vector<DialogCase> Cases() {
           {N, K::Static, "1)  Increasing the value for the Convergence Range.", {11, 18, 191, 8}},
           {N, K::Static, "2)  Increase the range of teeth on individual gears.", {11, 27, 191, 8}},
           {N, K::Static, "3)  Increasing the number of gears.", {11, 36, 191, 8}}}},
-        {"MaxSolutions", Maker<CMaxSolutionsDlg>(), 145, "Maximum Number of Solutions Exceeded...", {201, 81},
+        {"MaxSolutions",
+         Maker<CMaxSolutionsDlg>(),
+         145,
+         "Maximum Number of Solutions Exceeded...",
+         {201, 81},
          {{1, K::PushButton, "OK", {7, 54, 186, 20}},
-          {1173, K::Static,
-           "The maximum number of solutions was found.  Solutions other than those shown may exist. ",
+          {1173,
+           K::Static,
+           "The maximum number of solutions was found.  Solutions other than those shown may "
+           "exist. ",
            {14, 1, 148, 18}},
-          {1179, K::Static, "TRY:  1. Increasing the maximum number of solutions sought.", {8, 20, 193, 8}},
+          {1179,
+           K::Static,
+           "TRY:  1. Increasing the maximum number of solutions sought.",
+           {8, 20, 193, 8}},
           {1176, K::Static, "2. Decreasing the value of the convergence range.", {29, 28, 172, 8}},
           {1177, K::Static, "3. Narrowing the range of gear teeth", {29, 36, 172, 8}},
           {1178, K::Static, "4. Decrease the number of gears.", {29, 44, 106, 8}}}},
-        {"CalcStopped", Maker<CCalcStoppedDlg>(), 146, QString(10, QLatin1Char(' ')) + "Calculation Stopped...",
+        {"CalcStopped",
+         Maker<CCalcStoppedDlg>(),
+         146,
+         QString(10, QLatin1Char(' ')) + "Calculation Stopped...",
          {148, 52},
          {{1, K::PushButton, "OK", {10, 29, 124, 20}},
           {1209, K::Static, "Calculation was terminated prematurely.", {11, 2, 126, 8}},
@@ -275,7 +338,8 @@ TEST_P(InfoDialogTest, ButtonsAreColourButtonsInTheProgramsColours) {
         const QImage face = button->grab().toImage();
         const QPoint inside(6, face.height() / 2);
         EXPECT_EQ(QColor(face.pixel(inside)), kButtonFaceColor);
-        EXPECT_TRUE(HasDarkPixel(face, face.rect().adjusted(6, 6, -6, -6))) << "the caption is drawn in black";
+        EXPECT_TRUE(HasDarkPixel(face, face.rect().adjusted(6, 6, -6, -6)))
+            << "the caption is drawn in black";
         button->setEnabled(false);
         EXPECT_EQ(QColor(button->grab().toImage().pixel(inside)), kButtonDisabledFaceColor);
         button->setEnabled(true);
@@ -326,7 +390,9 @@ struct CloseCase {
     int expected;
 };
 
-void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CloseCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 void CloseDialog(QDialog& d, Close how) {
     auto& dialog = static_cast<Dialog&>(d);
@@ -382,9 +448,11 @@ std::vector<DialogCase> OneButtonCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, OneButtonCloseTest,
-                         ::testing::Combine(::testing::ValuesIn(OneButtonCases()), ::testing::ValuesIn(kCloses)),
+                         ::testing::Combine(::testing::ValuesIn(OneButtonCases()),
+                                            ::testing::ValuesIn(kCloses)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
                          });
 
 TEST(InfoDialogs, RecordTheirClassThroughTheSeam) {
@@ -407,7 +475,9 @@ struct DisclaimerCase {
     bool acceptedAfter;
 };
 
-void PrintTo(const DisclaimerCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DisclaimerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DisclaimerTest : public ::testing::TestWithParam<DisclaimerCase> {};
 
@@ -427,13 +497,16 @@ TEST_P(DisclaimerTest, TheAnswerReachesDisclaimerAccepted) {
 }
 
 const DisclaimerCase kDisclaimerAnswers[] = {
-    {"IAgree", [](CDisclaimerDlg& d) { QTest::mouseClick(d.m_agreeButton, Qt::LeftButton); }, true, kIdOk, true},
-    {"IAgreeLeavesARefusalStanding",
-     [](CDisclaimerDlg& d) { QTest::mouseClick(d.m_agreeButton, Qt::LeftButton); }, false, kIdOk, false},
-    {"EnterWhereTheFocusStarts", [](CDisclaimerDlg& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }, true,
+    {"IAgree", [](CDisclaimerDlg& d) { QTest::mouseClick(d.m_agreeButton, Qt::LeftButton); }, true,
      kIdOk, true},
-    {"IDisagree", [](CDisclaimerDlg& d) { QTest::mouseClick(d.m_disagreeButton, Qt::LeftButton); }, true,
-     kIdCancel, false},
+    {"IAgreeLeavesARefusalStanding",
+     [](CDisclaimerDlg& d) { QTest::mouseClick(d.m_agreeButton, Qt::LeftButton); }, false, kIdOk,
+     false},
+    {"EnterWhereTheFocusStarts",
+     [](CDisclaimerDlg& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }, true, kIdOk,
+     true},
+    {"IDisagree", [](CDisclaimerDlg& d) { QTest::mouseClick(d.m_disagreeButton, Qt::LeftButton); },
+     true, kIdCancel, false},
     {"EnterOnIDisagree",
      [](CDisclaimerDlg& d) {
          d.m_disagreeButton->setFocus();
@@ -446,12 +519,13 @@ const DisclaimerCase kDisclaimerAnswers[] = {
          QTest::keyClick(d.m_disagreeButton, Qt::Key_Space);
      },
      true, kIdCancel, false},
-    {"Escape", [](CDisclaimerDlg& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }, true, kIdCancel, false},
+    {"Escape", [](CDisclaimerDlg& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }, true,
+     kIdCancel, false},
     {"CloseBox", [](CDisclaimerDlg& d) { d.close(); }, true, kIdCancel, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, DisclaimerTest, ::testing::ValuesIn(kDisclaimerAnswers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace tervane
+}  // namespace
+}  // namespace tervane

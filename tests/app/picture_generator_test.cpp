@@ -21,7 +21,9 @@ struct PictureCase {
     double maxInk;
 };
 
-void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 const PictureCase kPictures[] = {
     {"bitmap_163.png", {160, 135}, false, 0.35, 0.85},
@@ -87,9 +89,9 @@ TEST_P(PictureGeneratorTest, MakesA16ColourPictureThatMatchesTheCommittedOne) {
     EXPECT_GE(share, c.minInk);
     EXPECT_LE(share, c.maxInk);
     // The gears stay clear of the edges: the corners are background.
-    for (const QPoint corner : {QPoint(0, 0), QPoint(pixels.width() - 1, 0),
-                                QPoint(0, pixels.height() - 1),
-                                QPoint(pixels.width() - 1, pixels.height() - 1)}) {
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(pixels.width() - 1, 0), QPoint(0, pixels.height() - 1),
+          QPoint(pixels.width() - 1, pixels.height() - 1)}) {
         EXPECT_EQ(pixels.pixel(corner), background) << testing::PrintToString(corner);
     }
     if (c.transparentBackground) {
@@ -97,7 +99,8 @@ TEST_P(PictureGeneratorTest, MakesA16ColourPictureThatMatchesTheCommittedOne) {
             << "the bore shows through";
     }
 
-    const QImage committed(QDir(QStringLiteral(TERVANE_IMAGES_DIR)).filePath(QString::fromLatin1(c.file)));
+    const QImage committed(
+        QDir(QStringLiteral(TERVANE_IMAGES_DIR)).filePath(QString::fromLatin1(c.file)));
     ASSERT_FALSE(committed.isNull()) << "missing in res/images";
     EXPECT_TRUE(committed.convertToFormat(QImage::Format_ARGB32) == pixels)
         << "res/images/" << c.file

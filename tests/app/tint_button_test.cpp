@@ -52,7 +52,9 @@ QImage Grab(QWidget& widget) {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QColor At(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
+QColor At(const QImage& image, int x, int y) {
+    return QColor(image.pixel(x, y));
+}
 
 // Bounding box of the pixels of one colour inside the button's interior.
 QRect BoxOf(const QImage& image, const QColor& colour, int inset = 3) {
@@ -219,7 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"DownAndFocused", true, false, true, false, {kSunkenOuter, kSunkenInner}},
         StateCase{"DownAndDefault", false, true, true, false, {kSunkenOuter, kSunkenInner}},
         StateCase{"Disabled", false, false, false, true, {kRaisedOuter, kRaisedInner}},
-        StateCase{"DisabledDefault", false, true, false, true,
+        StateCase{"DisabledDefault",
+                  false,
+                  true,
+                  false,
+                  true,
                   {kOutlineRing, kRaisedOuter, kRaisedInner}}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 

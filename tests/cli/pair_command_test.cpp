@@ -58,9 +58,13 @@ std::string Arg(double value) {
 }
 
 std::vector<std::string> ArgsOf(const WorkedExample& e) {
-    return {"--teeth", std::to_string(e.teeth1), std::to_string(e.teeth2),
-            e.unit == ToothSizeUnit::Module ? "--module" : "--pitch", Arg(e.toothSize),
-            "--angle", Arg(e.angle)};
+    return {"--teeth",
+            std::to_string(e.teeth1),
+            std::to_string(e.teeth2),
+            e.unit == ToothSizeUnit::Module ? "--module" : "--pitch",
+            Arg(e.toothSize),
+            "--angle",
+            Arg(e.angle)};
 }
 
 class PairWorkedExampleTest : public ::testing::TestWithParam<WorkedExample> {};
@@ -79,8 +83,7 @@ TEST_P(PairWorkedExampleTest, TextNamesEveryFieldWithItsUnit) {
         EXPECT_TRUE(ShowsAs(field.name, it->second.first, e.shown[i]));
         EXPECT_EQ(it->second.second, field.isLength ? lengthUnit : "") << field.name;
     }
-    EXPECT_EQ(fields.at("unit").first,
-              e.unit == ToothSizeUnit::Module ? "millimetres" : "inches");
+    EXPECT_EQ(fields.at("unit").first, e.unit == ToothSizeUnit::Module ? "millimetres" : "inches");
     EXPECT_EQ(fields.at("teeth1").first, std::to_string(e.teeth1));
     EXPECT_EQ(fields.at("teeth2").first, std::to_string(e.teeth2));
 }
@@ -199,7 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
         DegenerateCase{"ZeroAngle",
                        {"--teeth", "20", "40", "--pitch", "10", "--angle", "0"},
                        {{"baseRadius1", "1"}, {"baseRadius2", "2"}}}),
-    [](const ::testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DegenerateCase>& info) {
+        return std::string(info.param.name);
+    });
 
 struct RefusalCase {
     const char* name;
@@ -229,9 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ThreeToothCounts", {"--teeth", "20", "20", "20", "--pitch", "48"}, "--teeth"},
         RefusalCase{"ToothCountNotANumber", {"--teeth", "20", "x", "--pitch", "48"}, "--teeth"},
         RefusalCase{"ToothCountNotWhole", {"--teeth", "20.5", "20", "--pitch", "48"}, "--teeth"},
-        RefusalCase{"ToothCountTooLarge",
-                    {"--teeth", "2147483648", "20", "--pitch", "48"},
-                    "--teeth"},
+        RefusalCase{
+            "ToothCountTooLarge", {"--teeth", "2147483648", "20", "--pitch", "48"}, "--teeth"},
         RefusalCase{"NoToothSize", {"--teeth", "20", "20"}, "--pitch"},
         RefusalCase{"BothToothSizes",
                     {"--teeth", "20", "20", "--pitch", "48", "--module", "2"},
@@ -242,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"AngleNotANumber",
                     {"--teeth", "20", "20", "--pitch", "48", "--angle", "twenty"},
                     "--angle"},
-        RefusalCase{"AngleMissingValue", {"--teeth", "20", "20", "--pitch", "48", "--angle"},
-                    "--angle"},
+        RefusalCase{
+            "AngleMissingValue", {"--teeth", "20", "20", "--pitch", "48", "--angle"}, "--angle"},
         RefusalCase{"UnknownFormat",
                     {"--teeth", "20", "20", "--pitch", "48", "--format", "xml"},
                     "--format"}),

@@ -75,7 +75,7 @@ TEST(SearchCommand, NoSolutionExitsOneWithNothingOnStdout) {
 
 TEST(SearchCommand, FixedGearAndEveryConfigurationName) {
     const std::vector<std::pair<std::string, int>> expected{
-        {"single", 1},       {"double", 173},  {"double-n1-n3", 13},
+        {"single", 1},       {"double", 173},    {"double-n1-n3", 13},
         {"double-n2-n4", 9}, {"double-both", 1}, {"4", 1}};
     for (const auto& [name, count] : expected) {
         const CliRun run = RunTool({"search", "--config", name});
@@ -96,8 +96,7 @@ TEST(SearchCommand, CsvAndJsonCarryFullPrecisionInListOrder) {
 
     // The first two in search order, (20, 24, 23, 40) and (20, 27, 22, 34),
     // come out in list order.
-    const CliRun json =
-        RunTool({"search", "--config", "double", "--max", "2", "--format", "json"});
+    const CliRun json = RunTool({"search", "--config", "double", "--max", "2", "--format", "json"});
     const auto document = nlohmann::json::parse(json.out);
     EXPECT_EQ(document["config"], "double");
     EXPECT_EQ(document["outcome"], "limit_reached");
@@ -136,34 +135,38 @@ TEST_P(SearchRefusal, IsRefusedBeforeAnySearchNamingTheOption) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadValues, SearchRefusal,
-    ::testing::Values(Refusal{"TargetBelowOne", {"--target", "0.5"}, "--target: expected a number from 1 to 99000"},
-                      Refusal{"TargetJustBelowOne", {"--target", "0.999"}, "--target"},
-                      Refusal{"TargetAboveBound", {"--target", "99000.5"}, "--target"},
-                      Refusal{"TargetNaN", {"--target", "nan"}, "--target"},
-                      Refusal{"TargetInfinite", {"--target", "inf"}, "--target"},
-                      Refusal{"TargetTrailingText", {"--target", "2.0x"}, "--target"},
-                      Refusal{"RangeNegative", {"--range", "-0.001"}, "--range: expected a number from 0 to 500"},
-                      Refusal{"RangeAboveBound", {"--range", "500.01"}, "--range"},
-                      Refusal{"MaxAboveBound", {"--max", "1000001"}, "--max: expected a whole number from 0"},
-                      Refusal{"MaxNegative", {"--max", "-1"}, "--max"},
-                      Refusal{"MaxNotWhole", {"--max", "2.5"}, "--max"},
-                      Refusal{"ToothZero", {"--n1", "0-40"}, "--n1: expected MIN-MAX or N"},
-                      Refusal{"RangeHalfOpen", {"--n2", "20-"}, "--n2"},
-                      Refusal{"RangeNotNumbers", {"--n2", "a-b"}, "--n2"},
-                      Refusal{"ToothAboveBound", {"--n1", "20-32768"}, "--n1"},
-                      Refusal{"MinimumAboveMaximum", {"--n1", "40-30"}, "--n1: the minimum 40 is above the maximum 30"},
-                      Refusal{"UnknownConfig", {"--config", "quadruple"}, "--config: expected one of single"},
-                      Refusal{"ConfigOutOfRange", {"--config", "7"}, "--config"},
-                      Refusal{"FixedGearOfDouble", {"--config", "double", "--n5", "20-30"}, "--n5"},
-                      Refusal{"FixedGearOfSingle", {"--n3", "25"}, "--n3"},
-                      Refusal{"UnknownFormat", {"--format", "xml"}, "--format"},
-                      Refusal{"UnknownOption", {"--bogus"}, "--bogus"}),
+    ::testing::Values(
+        Refusal{
+            "TargetBelowOne", {"--target", "0.5"}, "--target: expected a number from 1 to 99000"},
+        Refusal{"TargetJustBelowOne", {"--target", "0.999"}, "--target"},
+        Refusal{"TargetAboveBound", {"--target", "99000.5"}, "--target"},
+        Refusal{"TargetNaN", {"--target", "nan"}, "--target"},
+        Refusal{"TargetInfinite", {"--target", "inf"}, "--target"},
+        Refusal{"TargetTrailingText", {"--target", "2.0x"}, "--target"},
+        Refusal{"RangeNegative", {"--range", "-0.001"}, "--range: expected a number from 0 to 500"},
+        Refusal{"RangeAboveBound", {"--range", "500.01"}, "--range"},
+        Refusal{"MaxAboveBound", {"--max", "1000001"}, "--max: expected a whole number from 0"},
+        Refusal{"MaxNegative", {"--max", "-1"}, "--max"},
+        Refusal{"MaxNotWhole", {"--max", "2.5"}, "--max"},
+        Refusal{"ToothZero", {"--n1", "0-40"}, "--n1: expected MIN-MAX or N"},
+        Refusal{"RangeHalfOpen", {"--n2", "20-"}, "--n2"},
+        Refusal{"RangeNotNumbers", {"--n2", "a-b"}, "--n2"},
+        Refusal{"ToothAboveBound", {"--n1", "20-32768"}, "--n1"},
+        Refusal{"MinimumAboveMaximum",
+                {"--n1", "40-30"},
+                "--n1: the minimum 40 is above the maximum 30"},
+        Refusal{"UnknownConfig", {"--config", "quadruple"}, "--config: expected one of single"},
+        Refusal{"ConfigOutOfRange", {"--config", "7"}, "--config"},
+        Refusal{"FixedGearOfDouble", {"--config", "double", "--n5", "20-30"}, "--n5"},
+        Refusal{"FixedGearOfSingle", {"--n3", "25"}, "--n3"},
+        Refusal{"UnknownFormat", {"--format", "xml"}, "--format"},
+        Refusal{"UnknownOption", {"--bogus"}, "--bogus"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 TEST(SearchCommand, ValuesAtTheBoundsAreAccepted) {
     EXPECT_NE(RunTool({"search", "--target", "1", "--range", "0", "--max", "0"}).status, 2);
-    EXPECT_NE(RunTool({"search", "--target", "99000", "--range", "500", "--max", "1000000",
-                   "--n1", "1", "--n2", "32767"})
+    EXPECT_NE(RunTool({"search", "--target", "99000", "--range", "500", "--max", "1000000", "--n1",
+                       "1", "--n2", "32767"})
                   .status,
               2);
 }

@@ -16,8 +16,8 @@ struct SwitchCase {
 };
 
 void PrintTo(const SwitchCase& c, std::ostream* out) {
-    *out << "contact ratio " << (c.switches.contactRatioEnabled ? "on" : "off")
-         << ", triple modes " << (c.switches.tripleModesEnabled ? "on" : "off");
+    *out << "contact ratio " << (c.switches.contactRatioEnabled ? "on" : "off") << ", triple modes "
+         << (c.switches.tripleModesEnabled ? "on" : "off");
 }
 
 class BuildSwitchesTest : public ::testing::TestWithParam<SwitchCase> {};

@@ -25,7 +25,9 @@
 namespace tervane::testing {
 namespace {
 
-QLineEdit* Edit(Dialog& dialog, int id) { return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id)); }
+QLineEdit* Edit(Dialog& dialog, int id) {
+    return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
+}
 
 // The control of a focus widget (a combo's line edit counts as the combo).
 int ControlIdOf(const ControlHost& host, QWidget* widget) {
@@ -139,13 +141,15 @@ TEST(DialogUnitsConversion, TheBuilderUsesTheTemplateFontsOwnMetrics) {
         const QFontMetrics metrics(dialog->Controls().LayoutFont());
         EXPECT_EQ(units.baseY, metrics.height());
         // The average of the 52 letters, rounded to a whole pixel.
-        const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const int letters = metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
         EXPECT_LE(std::abs(units.baseX * 52 - letters), 26);
         EXPECT_EQ(dialog->size(), units.ToPixels(QSize(200, 150)));
         for (const BuiltControl& built : dialog->Controls().Controls()) {
             if (built.control->kind == ControlKind::ComboBox)
-                continue; // its template height includes the list
-            EXPECT_EQ(built.widget->geometry(), units.ToPixels(built.control->rect)) << built.control->id;
+                continue;  // its template height includes the list
+            EXPECT_EQ(built.widget->geometry(), units.ToPixels(built.control->rect))
+                << built.control->id;
         }
     }
     EXPECT_GT(large.Controls().Units().baseX, small.Controls().Units().baseX);
@@ -153,7 +157,7 @@ TEST(DialogUnitsConversion, TheBuilderUsesTheTemplateFontsOwnMetrics) {
 }
 
 TEST(DialogUnitsConversion, AFaceWithoutAMetricTwinDrawsItsTextsOnePixelSmaller) {
-    TestDialog dialog; // "MS Sans Serif", 8 points
+    TestDialog dialog;  // "MS Sans Serif", 8 points
     ASSERT_TRUE(dialog.Create());
     const QFont& layout = dialog.Controls().LayoutFont();
     EXPECT_EQ(layout.pixelSize(), 11);
@@ -188,8 +192,8 @@ TEST(Builder, TabOrderIsTemplateOrderOfTabStopsAndFocusStartsOnTheFirst) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order.push_back(ControlIdOf(dialog.Controls(), QApplication::focusWidget()));
     }
-    const std::vector<int> expected{kCountEdit, kRatioEdit, kNameEdit,  kLastEdit, kChoiceCombo,
-                                    kLineList,  kGoButton,  kIdOk,      kIdCancel, kCountEdit};
+    const std::vector<int> expected{kCountEdit, kRatioEdit, kNameEdit, kLastEdit, kChoiceCombo,
+                                    kLineList,  kGoButton,  kIdOk,     kIdCancel, kCountEdit};
     EXPECT_EQ(order, expected);
 }
 
@@ -271,10 +275,13 @@ TEST(Builder, RadioButtonsAreExclusiveWithinTheirTemplateGroup) {
     DialogTemplate t;
     t.size = QSize(100, 100);
     t.controls = {
-        Control(11, ControlKind::RadioButton, QStringLiteral("A"), QRect(0, 0, 40, 10), StyleGroup | StyleTabStop),
-        Control(12, ControlKind::RadioButton, QStringLiteral("B"), QRect(0, 10, 40, 10), StyleTabStop),
+        Control(11, ControlKind::RadioButton, QStringLiteral("A"), QRect(0, 0, 40, 10),
+                StyleGroup | StyleTabStop),
+        Control(12, ControlKind::RadioButton, QStringLiteral("B"), QRect(0, 10, 40, 10),
+                StyleTabStop),
         Control(13, ControlKind::Edit, {}, QRect(0, 20, 40, 10), StyleGroup | StyleTabStop),
-        Control(14, ControlKind::RadioButton, QStringLiteral("C"), QRect(0, 30, 40, 10), StyleTabStop),
+        Control(14, ControlKind::RadioButton, QStringLiteral("C"), QRect(0, 30, 40, 10),
+                StyleTabStop),
     };
     Dialog dialog(t);
     ASSERT_TRUE(dialog.Create());
@@ -331,8 +338,9 @@ TEST(Builder, UpDownDrivesItsBuddy) {
     t.size = QSize(100, 40);
     t.controls = {
         Control(21, ControlKind::Edit, {}, QRect(10, 10, 40, 12), StyleTabStop | StyleReadOnly),
-        Control(22, ControlKind::UpDown, {}, QRect(50, 10, 10, 12),
-                StyleAutoBuddy | StyleSetBuddyInt | StyleArrowKeys | StyleWrap | StyleAlignRightEdge),
+        Control(
+            22, ControlKind::UpDown, {}, QRect(50, 10, 10, 12),
+            StyleAutoBuddy | StyleSetBuddyInt | StyleArrowKeys | StyleWrap | StyleAlignRightEdge),
         Control(23, ControlKind::Edit, {}, QRect(10, 25, 40, 12), StyleTabStop),
         Control(24, ControlKind::UpDown, {}, QRect(50, 25, 10, 12),
                 StyleAutoBuddy | StyleSetBuddyInt | StyleAlignLeft),
@@ -400,7 +408,7 @@ TEST_F(CommandTest, EnterInAFieldIsTheDefaultButton) {
         QTest::keyClick(Edit(dialog, kNameEdit), Qt::Key_Return);
         QTest::keyClick(Edit(dialog, kNameEdit), Qt::Key_Enter, Qt::KeypadModifier);
     });
-    EXPECT_EQ(dialog.DoModal(), kIdCancel); // nothing ended it
+    EXPECT_EQ(dialog.DoModal(), kIdCancel);  // nothing ended it
     EXPECT_EQ(dialog.goClicks, 2);
 }
 
@@ -497,16 +505,19 @@ TEST(DialogRun, CentresOverItsOwnerAndIsWhiteWithBlackText) {
     EXPECT_LE((dialog.geometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
     EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_EQ(dialog.palette().color(QPalette::WindowText), QColor(Qt::black));
-    EXPECT_EQ(dialog.GetDlgItem(kNameEdit)->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(dialog.GetDlgItem(kNameEdit)->palette().color(QPalette::WindowText),
+              QColor(Qt::black));
 }
 
 struct RealExecCase {
     const char* name;
-    int buttonId; // 0: press Escape
+    int buttonId;  // 0: press Escape
     int expected;
 };
 
-void PrintTo(const RealExecCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RealExecCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RealExecTest : public ::testing::TestWithParam<RealExecCase> {};
 
@@ -531,7 +542,8 @@ TEST_P(RealExecTest, ExecEndsWithTheAnswerOfTheButtonPressed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, RealExecTest,
-                         ::testing::Values(RealExecCase{"Ok", kIdOk, kIdOk}, RealExecCase{"Cancel", kIdCancel, kIdCancel},
+                         ::testing::Values(RealExecCase{"Ok", kIdOk, kIdOk},
+                                           RealExecCase{"Cancel", kIdCancel, kIdCancel},
                                            RealExecCase{"Escape", 0, kIdCancel}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -571,7 +583,9 @@ TEST(DialogRun, ARefusalDuringARealRunKeepsItsFocusMoveFromTheHandlers) {
 
 class TestForm : public Form {
 public:
-    TestForm() : Form(TestTemplate()) { MapMessage(kIdOk, Notification::Clicked, &TestForm::OnOkButton); }
+    TestForm() : Form(TestTemplate()) {
+        MapMessage(kIdOk, Notification::Clicked, &TestForm::OnOkButton);
+    }
     int m_count = 5;
     int okClicks = 0;
     int countChanges = 0;
@@ -601,7 +615,8 @@ TEST(FormHost, AChildFormUsesTheSameBuilderExchangeAndTable) {
     count->setText(QStringLiteral("12"));
     EXPECT_FALSE(form.UpdateData(true));
     EXPECT_EQ(form.m_count, 12);
-    EXPECT_EQ(runner.MessageTexts(), std::vector<QString>{QStringLiteral("Please enter an integer between 1 and 9.")});
+    EXPECT_EQ(runner.MessageTexts(),
+              std::vector<QString>{QStringLiteral("Please enter an integer between 1 and 9.")});
     EXPECT_EQ(window.focusWidget(), count);
 
     // Button 1 is a plain command on a form: its handler, and no closing.
@@ -609,5 +624,5 @@ TEST(FormHost, AChildFormUsesTheSameBuilderExchangeAndTable) {
     EXPECT_EQ(form.okClicks, 1);
 }
 
-} // namespace
-} // namespace tervane::testing
+}  // namespace
+}  // namespace tervane::testing

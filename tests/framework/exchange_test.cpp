@@ -20,13 +20,16 @@
 namespace tervane::testing {
 namespace {
 
-QLineEdit* Edit(Dialog& dialog, int id) { return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id)); }
+QLineEdit* Edit(Dialog& dialog, int id) {
+    return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
+}
 
 class ExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dialog.Create()); }
 
-    void SetTexts(const QString& count, const QString& ratio, const QString& name, const QString& last) {
+    void SetTexts(const QString& count, const QString& ratio, const QString& name,
+                  const QString& last) {
         Edit(dialog, kCountEdit)->setText(count);
         Edit(dialog, kRatioEdit)->setText(ratio);
         Edit(dialog, kNameEdit)->setText(name);
@@ -113,15 +116,17 @@ TEST_F(ExchangeTest, TheRefusalEventFromALateWindowActivationIsKeptFromTheHandle
 struct RefusalCase {
     const char* name;
     QString count, ratio, name_, last;
-    const char* message;   // nullptr: the read succeeds
+    const char* message;  // nullptr: the read succeeds
     int refusedId;
-    int count_;            // members after the read
+    int count_;  // members after the read
     double ratio_;
     const char* nameAfter;
     int lastAfter;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RefusalTest : public ExchangeTest, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -129,21 +134,24 @@ class RefusalTest : public ExchangeTest, public ::testing::WithParamInterface<Re
 const RefusalCase kRefusals[] = {
     {"AllValid", "12", "2.5", "second", "9", nullptr, 0, 12, 2.5, "second", 9},
     {"BlanksAroundNumbers", " 12 ", "\t3e0 ", "x", "0", nullptr, 0, 12, 3.0, "x", 0},
-    {"IntegerNotANumber", "abc", "2.5", "second", "9", "Please enter an integer.", kCountEdit, 7, 2.086, "first", 3},
-    {"IntegerEmpty", "", "2.5", "second", "9", "Please enter an integer.", kCountEdit, 7, 2.086, "first", 3},
-    {"IntegerTrailingText", "12x", "2.5", "second", "9", "Please enter an integer.", kCountEdit, 7, 2.086,
+    {"IntegerNotANumber", "abc", "2.5", "second", "9", "Please enter an integer.", kCountEdit, 7,
+     2.086, "first", 3},
+    {"IntegerEmpty", "", "2.5", "second", "9", "Please enter an integer.", kCountEdit, 7, 2.086,
      "first", 3},
-    {"IntegerBeyondInt", "99999999999", "2.5", "second", "9", "Please enter an integer.", kCountEdit, 7, 2.086,
-     "first", 3},
+    {"IntegerTrailingText", "12x", "2.5", "second", "9", "Please enter an integer.", kCountEdit, 7,
+     2.086, "first", 3},
+    {"IntegerBeyondInt", "99999999999", "2.5", "second", "9", "Please enter an integer.",
+     kCountEdit, 7, 2.086, "first", 3},
     {"IntegerAboveRangeIsStoredThenRefused", "501", "2.5", "second", "9",
      "Please enter an integer between 1 and 500.", kCountEdit, 501, 2.086, "first", 3},
     {"IntegerBelowRangeIsStoredThenRefused", "0", "2.5", "second", "9",
      "Please enter an integer between 1 and 500.", kCountEdit, 0, 2.086, "first", 3},
-    {"RealNotANumber", "12", "two", "second", "9", "Please enter a number.", kRatioEdit, 12, 2.086, "first", 3},
-    {"RealOutOfRange", "12", "0.5", "second", "9", "Please enter a number between 1 and 10.", kRatioEdit, 12, 0.5,
+    {"RealNotANumber", "12", "two", "second", "9", "Please enter a number.", kRatioEdit, 12, 2.086,
      "first", 3},
-    {"RealNaNIsInNoRange", "12", "nan", "second", "9", "Please enter a number between 1 and 10.", kRatioEdit, 12,
-     std::numeric_limits<double>::quiet_NaN(), "first", 3},
+    {"RealOutOfRange", "12", "0.5", "second", "9", "Please enter a number between 1 and 10.",
+     kRatioEdit, 12, 0.5, "first", 3},
+    {"RealNaNIsInNoRange", "12", "nan", "second", "9", "Please enter a number between 1 and 10.",
+     kRatioEdit, 12, std::numeric_limits<double>::quiet_NaN(), "first", 3},
     {"LaterFieldRefusedAfterEarlierStored", "12", "2.5", "second", "10",
      "Please enter an integer between 0 and 9.", kLastEdit, 12, 2.5, "second", 10},
 };
@@ -177,7 +185,9 @@ TEST_P(RefusalTest, StoresUpToTheRefusedFieldAndReportsIt) {
     EXPECT_EQ(refused->selectedText(), refused->text());
     EXPECT_EQ(refused->selectionStart(), refused->text().isEmpty() ? -1 : 0);
     // The rejected text stays for the user to correct.
-    EXPECT_EQ(refused->text(), c.refusedId == kCountEdit ? c.count : c.refusedId == kRatioEdit ? c.ratio : c.last);
+    EXPECT_EQ(refused->text(), c.refusedId == kCountEdit   ? c.count
+                               : c.refusedId == kRatioEdit ? c.ratio
+                                                           : c.last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, RefusalTest, ::testing::ValuesIn(kRefusals),
@@ -186,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(Reads, RefusalTest, ::testing::ValuesIn(kRefusals),
 TEST_F(ExchangeTest, OnlyTheFirstRefusalIsShown) {
     SetTexts(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("99"));
     EXPECT_FALSE(dialog.UpdateData(true));
-    EXPECT_EQ(runner.MessageTexts(), std::vector<QString>{QStringLiteral("Please enter an integer.")});
+    EXPECT_EQ(runner.MessageTexts(),
+              std::vector<QString>{QStringLiteral("Please enter an integer.")});
 }
 
 struct DoubleText {
@@ -216,8 +227,9 @@ TEST_F(ExchangeTest, RealsAreWrittenWithFifteenSignificantDigits) {
 }
 
 TEST(ExchangeFormats, NonFiniteValuesReadBackAsWritten) {
-    for (double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                         std::numeric_limits<double>::quiet_NaN()}) {
+    for (double value :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
         const QString text = FormatExchangeDouble(value);
         const std::optional<double> back = ParseExchangeDouble(text);
         ASSERT_TRUE(back.has_value()) << text.toStdString();
@@ -233,10 +245,23 @@ TEST(ExchangeParsing, IntegersReadLikeScanfWithOnlyBlanksAfter) {
         const char* text;
         std::optional<int> value;
     } cases[] = {
-        {"0", 0}, {"42", 42}, {"+7", 7}, {"-15", -15}, {"  8", 8}, {"8  ", 8}, {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1}, {"2147483648", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt},
-        {"1.5", std::nullopt}, {"1e3", std::nullopt}, {"0x10", std::nullopt}, {"12 3", std::nullopt},
-        {"-", std::nullopt}, {"abc", std::nullopt},
+        {"0", 0},
+        {"42", 42},
+        {"+7", 7},
+        {"-15", -15},
+        {"  8", 8},
+        {"8  ", 8},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"12 3", std::nullopt},
+        {"-", std::nullopt},
+        {"abc", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -249,10 +274,21 @@ TEST(ExchangeParsing, RealsReadLikeStrtodInTheCLocale) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"2.086", 2.086}, {" 0.001 ", 0.001}, {"1e-3", 0.001}, {"+5", 5.0}, {"-.5", -0.5}, {"48.", 48.0},
-        {"0x10", 16.0}, {"inf", std::numeric_limits<double>::infinity()},
-        {"-infinity", -std::numeric_limits<double>::infinity()}, {"", std::nullopt}, {"1,5", std::nullopt},
-        {"2.5x", std::nullopt}, {"e5", std::nullopt}, {".", std::nullopt}, {"1.0 2", std::nullopt},
+        {"2.086", 2.086},
+        {" 0.001 ", 0.001},
+        {"1e-3", 0.001},
+        {"+5", 5.0},
+        {"-.5", -0.5},
+        {"48.", 48.0},
+        {"0x10", 16.0},
+        {"inf", std::numeric_limits<double>::infinity()},
+        {"-infinity", -std::numeric_limits<double>::infinity()},
+        {"", std::nullopt},
+        {"1,5", std::nullopt},
+        {"2.5x", std::nullopt},
+        {"e5", std::nullopt},
+        {".", std::nullopt},
+        {"1.0 2", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -333,5 +369,5 @@ TEST_F(ExchangeTest, DropDownListReadsTheSelectedItemOrNothing) {
     EXPECT_EQ(value, QString());
 }
 
-} // namespace
-} // namespace tervane::testing
+}  // namespace
+}  // namespace tervane::testing

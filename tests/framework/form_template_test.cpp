@@ -27,9 +27,9 @@ struct Gear {
 };
 
 const Gear kGears[] = {
-    {"N1", 1106, 1099, 1042, 1041, true, true},   {"N2", 1108, 1102, 1043, 1055, false, true},
-    {"N3", 1109, 1103, 1044, 1058, true, false},  {"N4", 1110, 1104, 1052, 1057, false, false},
-    {"N5", 1112, 1105, 1046, 1056, true, false},  {"N6", 1113, 1098, 1045, 1059, false, false},
+    {"N1", 1106, 1099, 1042, 1041, true, true},  {"N2", 1108, 1102, 1043, 1055, false, true},
+    {"N3", 1109, 1103, 1044, 1058, true, false}, {"N4", 1110, 1104, 1052, 1057, false, false},
+    {"N5", 1112, 1105, 1046, 1056, true, false}, {"N6", 1113, 1098, 1045, 1059, false, false},
 };
 
 class FormTemplateTest : public ::testing::Test {
@@ -76,7 +76,8 @@ TEST_F(FormTemplateTest, EachGearHasItsFieldsAndASpinDrivingItsProfileField) {
 TEST_F(FormTemplateTest, StartsInTheSingleReductionLayout) {
     for (int id : {1090, 1186, 1062, 1145, 1171, 1063, 1095, 1173, 1170, 1192})
         EXPECT_TRUE(form.GetDlgItem(id)->isVisible()) << id;
-    for (int id : {1091, 1092, 1093, 1182, 1185, 1183, 1184, 1187, 1188, 1189, 1190, 1191, 1149, 1146})
+    for (int id :
+         {1091, 1092, 1093, 1182, 1185, 1183, 1184, 1187, 1188, 1189, 1190, 1191, 1149, 1146})
         EXPECT_FALSE(form.GetDlgItem(id)->isVisible()) << id;
     EXPECT_FALSE(form.GetDlgItem(1146)->isEnabled());
     EXPECT_TRUE(form.GetDlgItem(1149)->isEnabled());
@@ -90,20 +91,23 @@ TEST_F(FormTemplateTest, SelectorListAndOtherControls) {
     QStringList items;
     for (int i = 0; i < selector->count(); ++i)
         items << selector->itemText(i);
-    EXPECT_EQ(items, (QStringList{"Single Reduction Only", "Double Reduction Only", "Double Reduction with N1 = N3",
-                                  "Double Reduction with N2 = N4", "Double with N1 = N3; N2 = N4"}));
+    EXPECT_EQ(items, (QStringList{"Single Reduction Only", "Double Reduction Only",
+                                  "Double Reduction with N1 = N3", "Double Reduction with N2 = N4",
+                                  "Double with N1 = N3; N2 = N4"}));
 
     auto list = qobject_cast<QListWidget*>(form.GetDlgItem(1156));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(IsSortedList(list));
     EXPECT_NE(qobject_cast<QProgressBar*>(form.GetDlgItem(1169)), nullptr);
-    EXPECT_EQ(qobject_cast<QPushButton*>(form.GetDlgItem(1049))->text(), QStringLiteral("Push To SOLVE"));
+    EXPECT_EQ(qobject_cast<QPushButton*>(form.GetDlgItem(1049))->text(),
+              QStringLiteral("Push To SOLVE"));
     for (int id : {1061, 1094, 1155, 1179, 1180})
         EXPECT_TRUE(qobject_cast<QLineEdit*>(form.GetDlgItem(id))->isReadOnly()) << id;
     for (int id : {1060, 1064, 1154})
         EXPECT_FALSE(qobject_cast<QLineEdit*>(form.GetDlgItem(id))->isReadOnly()) << id;
 
-    const QString heading = QStringLiteral("Difference  Reduction  N1    N2") + QString(37, QLatin1Char(' '));
+    const QString heading =
+        QStringLiteral("Difference  Reduction  N1    N2") + QString(37, QLatin1Char(' '));
     bool found = false;
     for (const BuiltControl& built : form.Controls().Controls()) {
         if (auto box = qobject_cast<QGroupBox*>(built.widget); box && box->title() == heading)
@@ -116,5 +120,5 @@ TEST_F(FormTemplateTest, SelectorListAndOtherControls) {
     EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/form_101.png")));
 }
 
-} // namespace
-} // namespace tervane
+}  // namespace
+}  // namespace tervane

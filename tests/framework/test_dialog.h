@@ -9,19 +9,19 @@
 namespace tervane::testing {
 
 enum TestIds {
-    kCountEdit = 101, // int, 1..500
-    kRatioEdit = 102, // double, 1..10
-    kNameEdit = 103,  // text
-    kLastEdit = 104,  // int, 0..9
+    kCountEdit = 101,  // int, 1..500
+    kRatioEdit = 102,  // double, 1..10
+    kNameEdit = 103,   // text
+    kLastEdit = 104,   // int, 0..9
     kChoiceCombo = 105,
     kLineList = 106,
     kGoButton = 107,
-    kChoiceList = 108, // drop-down list combo, not sorted
-    kPlainEdit = 109,  // int, no range, no tab stop
+    kChoiceList = 108,  // drop-down list combo, not sorted
+    kPlainEdit = 109,   // int, no range, no tab stop
 };
 
-inline ControlTemplate Control(int id, ControlKind kind, QString text, QRect rect, std::uint32_t styles,
-                               QStringList items = {}) {
+inline ControlTemplate Control(int id, ControlKind kind, QString text, QRect rect,
+                               std::uint32_t styles, QStringList items = {}) {
     ControlTemplate control;
     control.id = id;
     control.kind = kind;
@@ -41,22 +41,29 @@ inline DialogTemplate TestTemplate(QString face = QStringLiteral("MS Sans Serif"
     t.caption = QStringLiteral("  Test Dialog");
     t.styles = DialogStyleCaption | DialogStyleSysMenu | DialogStyleModalFrame;
     t.controls = {
-        Control(kNoControlId, ControlKind::Static, QStringLiteral("&Count"), QRect(5, 5, 40, 8), StyleNone),
+        Control(kNoControlId, ControlKind::Static, QStringLiteral("&Count"), QRect(5, 5, 40, 8),
+                StyleNone),
         Control(kCountEdit, ControlKind::Edit, {}, QRect(50, 5, 40, 12), StyleTabStop | StyleGroup),
-        Control(kRatioEdit, ControlKind::Edit, {}, QRect(50, 20, 40, 12), StyleTabStop | StyleAlignCenter),
+        Control(kRatioEdit, ControlKind::Edit, {}, QRect(50, 20, 40, 12),
+                StyleTabStop | StyleAlignCenter),
         Control(kNameEdit, ControlKind::Edit, {}, QRect(50, 35, 40, 12), StyleTabStop),
-        Control(kLastEdit, ControlKind::Edit, {}, QRect(50, 50, 40, 12), StyleTabStop | StyleNumber),
-        Control(kChoiceCombo, ControlKind::ComboBox, {}, QRect(100, 5, 60, 50), StyleTabStop | StyleSort,
-                {QStringLiteral("     25"), QStringLiteral("     14.5"), QStringLiteral("     20")}),
-        Control(kLineList, ControlKind::ListBox, {}, QRect(100, 60, 90, 40), StyleTabStop | StyleNotify),
+        Control(kLastEdit, ControlKind::Edit, {}, QRect(50, 50, 40, 12),
+                StyleTabStop | StyleNumber),
+        Control(
+            kChoiceCombo, ControlKind::ComboBox, {}, QRect(100, 5, 60, 50),
+            StyleTabStop | StyleSort,
+            {QStringLiteral("     25"), QStringLiteral("     14.5"), QStringLiteral("     20")}),
+        Control(kLineList, ControlKind::ListBox, {}, QRect(100, 60, 90, 40),
+                StyleTabStop | StyleNotify),
         Control(kPlainEdit, ControlKind::Edit, {}, QRect(50, 65, 40, 12), StyleNone),
         Control(kChoiceList, ControlKind::ComboBox, {}, QRect(5, 80, 60, 50), StyleDropDownList,
                 {QStringLiteral("Zeta"), QStringLiteral("Alpha")}),
         Control(kGoButton, ControlKind::PushButton, QStringLiteral("&Go"), QRect(5, 130, 50, 14),
                 StyleTabStop | StyleDefault),
-        Control(kIdOk, ControlKind::PushButton, QStringLiteral("OK"), QRect(80, 130, 50, 14), StyleTabStop),
-        Control(kIdCancel, ControlKind::PushButton, QStringLiteral("Cancel"), QRect(140, 130, 50, 14),
+        Control(kIdOk, ControlKind::PushButton, QStringLiteral("OK"), QRect(80, 130, 50, 14),
                 StyleTabStop),
+        Control(kIdCancel, ControlKind::PushButton, QStringLiteral("Cancel"),
+                QRect(140, 130, 50, 14), StyleTabStop),
     };
     return t;
 }
@@ -132,4 +139,4 @@ private:
     void OnGo() { ++goClicks; }
 };
 
-} // namespace tervane::testing
+}  // namespace tervane::testing

@@ -68,9 +68,9 @@ TEST(GearPairUnits, ModuleRatioIsFormedFromInchLengths) {
     // this decides the last bits.
     const GearPairGeometry g = ComputeGearPair(18, 36, 2.0, M, 20.0);
     const double k = kInchesPerMillimetre;
-    EXPECT_EQ(g.contactRatio, ContactRatio(g.outerRadius1 * k, g.baseRadius1 * k,
-                                           g.outerRadius2 * k, g.baseRadius2 * k,
-                                           g.circularPitch * k, g.centerDistance * k, 20.0));
+    EXPECT_EQ(g.contactRatio,
+              ContactRatio(g.outerRadius1 * k, g.baseRadius1 * k, g.outerRadius2 * k,
+                           g.baseRadius2 * k, g.circularPitch * k, g.centerDistance * k, 20.0));
     // Stored lengths stay in millimetres.
     EXPECT_EQ(g.centerDistance, 54.0);
     EXPECT_EQ(g.outerRadius2, 38.0);
@@ -95,9 +95,9 @@ TEST(GearPairOrder, AngleAndOuterRadiusFollowTheDocumentedOrder) {
         const double d = c.teeth / c.pitch;
         ASSERT_NE((2.0 / c.teeth + 1.0) * d * 0.5, d * 0.5 + d / c.teeth);
         EXPECT_EQ(g.outerRadius1, (2.0 / c.teeth + 1.0) * d * 0.5);
-        EXPECT_EQ(g.contactRatio, ContactRatio(g.outerRadius1, g.baseRadius1, g.outerRadius2,
-                                               g.baseRadius2, g.circularPitch, g.centerDistance,
-                                               c.angle));
+        EXPECT_EQ(g.contactRatio,
+                  ContactRatio(g.outerRadius1, g.baseRadius1, g.outerRadius2, g.baseRadius2,
+                               g.circularPitch, g.centerDistance, c.angle));
     }
 }
 
@@ -159,18 +159,18 @@ TEST(GearPairDegenerate, NoToothOnTheFirstGear) {
 
 TEST(GearPairDegenerate, ZeroDiametralPitchMakesEveryLengthInfinite) {
     const GearPairGeometry g = ComputeGearPair(20, 40, 0.0, P, 20.0);
-    for (double length : {g.pitchDiameter1, g.pitchDiameter2, g.pitchRadius1, g.pitchRadius2,
-                          g.outerRadius1, g.outerRadius2, g.baseRadius1, g.baseRadius2,
-                          g.circularPitch, g.centerDistance})
+    for (double length :
+         {g.pitchDiameter1, g.pitchDiameter2, g.pitchRadius1, g.pitchRadius2, g.outerRadius1,
+          g.outerRadius2, g.baseRadius1, g.baseRadius2, g.circularPitch, g.centerDistance})
         EXPECT_EQ(length, std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isnan(g.contactRatio));
 }
 
 TEST(GearPairDegenerate, ZeroModuleMakesEveryLengthZero) {
     const GearPairGeometry g = ComputeGearPair(20, 40, 0.0, M, 20.0);
-    for (double length : {g.pitchDiameter1, g.pitchDiameter2, g.pitchRadius1, g.pitchRadius2,
-                          g.outerRadius1, g.outerRadius2, g.baseRadius1, g.baseRadius2,
-                          g.circularPitch, g.centerDistance})
+    for (double length :
+         {g.pitchDiameter1, g.pitchDiameter2, g.pitchRadius1, g.pitchRadius2, g.outerRadius1,
+          g.outerRadius2, g.baseRadius1, g.baseRadius2, g.circularPitch, g.centerDistance})
         EXPECT_EQ(length, 0.0);
     EXPECT_TRUE(std::isnan(g.contactRatio));  // 0 / 0
 }

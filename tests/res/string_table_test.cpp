@@ -76,5 +76,5 @@ TEST(StringTable, AnUnknownIdIsEmptyAndAbsent) {
     EXPECT_EQ(LoadString(61457), QString());
 }
 
-} // namespace
-} // namespace tervane
+}  // namespace
+}  // namespace tervane

@@ -97,8 +97,8 @@ TEST(GearTrain, ConfigurationRules) {
         {C::DoubleBothEqual, {27, 39, 27, 40, 20, 20}, false},
         {C::DoubleBothEqual, {27, 39, 28, 39, 20, 20}, false},
         {C::TripleReduction, {20, 30, 20, 30, 20, 30}, true},
-        {C::TripleReduction, {20, 30, 21, 31, 30, 32}, false},  // N5 = N2
-        {C::TripleReduction, {20, 30, 21, 31, 22, 20}, false},  // N6 = N1
+        {C::TripleReduction, {20, 30, 21, 31, 30, 32}, false},       // N5 = N2
+        {C::TripleReduction, {20, 30, 21, 31, 22, 20}, false},       // N6 = N1
         {C::TripleEqualCompounds, {20, 40, 25, 41, 25, 30}, false},  // N2 != N4
         {C::TripleEqualCompounds, {20, 40, 25, 40, 26, 30}, false},  // N3 != N5
         {C::TripleEqualCompounds, {20, 20, 25, 20, 25, 25}, true},   // N1 = N2, N5 = N6 allowed

@@ -113,9 +113,9 @@ TEST(Search, LimitAtTheExactCountAndOneBelow) {
         int maxSolutions;
         SearchResult expected;
     };
-    for (const Row& row : {Row{173, {173, SearchOutcome::Finished}},
-                           Row{172, {172, SearchOutcome::LimitReached}},
-                           Row{0, {0, SearchOutcome::LimitReached}}}) {
+    for (const Row& row :
+         {Row{173, {173, SearchOutcome::Finished}}, Row{172, {172, SearchOutcome::LimitReached}},
+          Row{0, {0, SearchOutcome::LimitReached}}}) {
         GearSearchInput input = DefaultInput(C::DoubleReduction);
         input.maxSolutions = row.maxSolutions;
         RecordingHooks hooks;
@@ -145,7 +145,8 @@ TEST(Search, ProgressSequences) {
         {20, 23, {0, 33, 66, 100}},
         {20, 22, {0, 50, 100}},
         {1, 101, Upto(100)},
-        {1, 301, [] {  // 100 * k / 300, rounded down
+        {1, 301,
+         [] {  // 100 * k / 300, rounded down
              std::vector<int> v;
              for (int k = 0; k <= 300; ++k)
                  v.push_back(100 * k / 300);
@@ -217,10 +218,9 @@ TEST(Search, TripleCases) {
         EXPECT_EQ(a.teeth[2], a.teeth[4]);
         EXPECT_LE(a.difference, 0.05);
     }
-    EXPECT_TRUE(std::is_sorted(solutions.begin(), solutions.end(),
-                               [](const Accepted& a, const Accepted& b) {
-                                   return a.teeth < b.teeth;
-                               }));
+    EXPECT_TRUE(
+        std::is_sorted(solutions.begin(), solutions.end(),
+                       [](const Accepted& a, const Accepted& b) { return a.teeth < b.teeth; }));
     EXPECT_EQ(equal.teeth, (ToothCounts{25, 31, 25, 31, 25, 31}));
 }
 

@@ -19,20 +19,35 @@ TEST(SolutionLine, FormatsPerConfiguration) {
         const char* line;
     };
     const Row rows[] = {
-        {C::SingleReduction, 0.0009565, 2.0869565, {23, 48, 1, 2, 3, 4},
+        {C::SingleReduction,
+         0.0009565,
+         2.0869565,
+         {23, 48, 1, 2, 3, 4},
          "   0.001     2.087     23     48"},
-        {C::DoubleReduction, 0.000364, 2.086364, {20, 27, 22, 34, 20, 20},
+        {C::DoubleReduction,
+         0.000364,
+         2.086364,
+         {20, 27, 22, 34, 20, 20},
          "   0.000     2.086     20     27     22     34"},
-        {C::DoubleBothEqual, 0.000168, 2.086168, {21, 20, 21, 46, 9, 9},
+        {C::DoubleBothEqual,
+         0.000168,
+         2.086168,
+         {21, 20, 21, 46, 9, 9},
          "   0.000     2.086     21     20     21     46"},
-        {C::TripleReduction, 0.0, 2.0, {20, 24, 20, 25, 21, 28},
+        {C::TripleReduction,
+         0.0,
+         2.0,
+         {20, 24, 20, 25, 21, 28},
          "   0.000     2.000     20     24     20     25     21     28"},
-        {C::TripleEqualCompounds, 12.5, 99999.4, {1, 999999, 1, 1, 1, 1},
+        {C::TripleEqualCompounds,
+         12.5,
+         99999.4,
+         {1, 999999, 1, 1, 1, 1},
          "  12.500 99999.400      1 999999      1      1      1      1"},
     };
     for (const Row& row : rows) {
-        const std::string line = FormatSolutionLine(row.config, row.difference, row.reduction,
-                                                    row.teeth);
+        const std::string line =
+            FormatSolutionLine(row.config, row.difference, row.reduction, row.teeth);
         EXPECT_EQ(line, row.line);
         EXPECT_EQ(line.size(), 18u + 7u * GearCount(row.config));
     }
@@ -42,8 +57,8 @@ TEST(SolutionLine, ReadsBackOnlyTheConfigurationsGears) {
     double difference = -1.0;
     double reduction = -1.0;
     ToothCounts teeth{1, 2, 3, 4, 5, 6};
-    EXPECT_EQ(ParseSolutionLine(C::SingleReduction, "   0.001     2.087     23     48",
-                                difference, reduction, teeth),
+    EXPECT_EQ(ParseSolutionLine(C::SingleReduction, "   0.001     2.087     23     48", difference,
+                                reduction, teeth),
               4);
     EXPECT_EQ(difference, 0.001);
     EXPECT_EQ(reduction, 2.087);
@@ -56,8 +71,8 @@ TEST(SolutionLine, ReadsBackOnlyTheConfigurationsGears) {
 
     teeth = {1, 2, 3, 4, 5, 6};
     ParseSolutionLine(C::TripleEqualCompounds,
-                      "   0.000     2.000     20     24     20     25     21     28",
-                      difference, reduction, teeth);
+                      "   0.000     2.000     20     24     20     25     21     28", difference,
+                      reduction, teeth);
     EXPECT_EQ(teeth, (ToothCounts{20, 24, 20, 25, 21, 28}));
 }
 
@@ -114,8 +129,9 @@ TEST(SolutionLine, ListOrder) {
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     std::vector<std::string> list;
     for (const std::string& line : shuffled)
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(SolutionLineInsertPosition(list, line)),
-                    line);
+        list.insert(
+            list.begin() + static_cast<std::ptrdiff_t>(SolutionLineInsertPosition(list, line)),
+            line);
     EXPECT_EQ(list, ordered);
 
     std::vector<Solution> solutions;
@@ -136,9 +152,8 @@ TEST(SolutionLine, FiveLimitSolutionsStandInListOrder) {
     for (const ToothCounts& teeth : found) {
         const double reduction = ComputeReduction(teeth);
         const double difference = ReductionDifference(reduction, 2.086);
-        solutions.push_back(
-            {FormatSolutionLine(C::DoubleReduction, difference, reduction, teeth), difference,
-             reduction, teeth});
+        solutions.push_back({FormatSolutionLine(C::DoubleReduction, difference, reduction, teeth),
+                             difference, reduction, teeth});
     }
     SortSolutions(solutions);
     std::vector<ToothCounts> order;

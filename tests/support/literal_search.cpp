@@ -14,9 +14,8 @@ SearchResult LiteralSearchGearTrains(GearSearchInput& input, SearchHooks& hooks)
                         return {count, SearchOutcome::Stopped};
                     for (n[4] = b.lower[4]; n[4] <= b.upper[4]; ++n[4]) {
                         for (n[5] = b.lower[5]; n[5] <= b.upper[5]; ++n[5]) {
-                            const double reduction =
-                                (static_cast<double>(n[3]) * n[1] * n[5]) /
-                                (static_cast<double>(n[2]) * n[4] * n[0]);
+                            const double reduction = (static_cast<double>(n[3]) * n[1] * n[5]) /
+                                                     (static_cast<double>(n[2]) * n[4] * n[0]);
                             if (!(std::fabs(input.target - reduction) <= input.range))
                                 continue;
                             if (!MeetsConfigRules(input.config, n))
@@ -24,8 +23,7 @@ SearchResult LiteralSearchGearTrains(GearSearchInput& input, SearchHooks& hooks)
                             if (count >= input.maxSolutions)
                                 return {count, SearchOutcome::LimitReached};
                             ++count;
-                            hooks.AcceptSolution(std::fabs(reduction - input.target), reduction,
-                                                 n);
+                            hooks.AcceptSolution(std::fabs(reduction - input.target), reduction, n);
                         }
                     }
                 }

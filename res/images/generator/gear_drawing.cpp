@@ -18,7 +18,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double Involute(double angle) { return std::tan(angle) - angle; }
+double Involute(double angle) {
+    return std::tan(angle) - angle;
+}
 
 QPointF Polar(const QPointF& centre, double radius, double angle) {
     return centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
@@ -44,9 +46,9 @@ const QRgb kBrassPale = qRgb(250, 236, 196);
 const QRgb kCopperPale = qRgb(246, 210, 198);
 
 QVector<QRgb> BitmapPalette() {
-    return {kWhite,      kInk,        kGrey,       kPaleGrey,  kSteelLight, kSteel,
-            kSteelDark,  kBrassLight, kBrass,      kBrassDark, kCopperLight, kCopper,
-            kCopperDark, kSteelPale,  kBrassPale,  kCopperPale};
+    return {kWhite,      kInk,        kGrey,      kPaleGrey,  kSteelLight,  kSteel,
+            kSteelDark,  kBrassLight, kBrass,     kBrassDark, kCopperLight, kCopper,
+            kCopperDark, kSteelPale,  kBrassPale, kCopperPale};
 }
 
 QVector<QRgb> IconPalette() {
@@ -57,10 +59,10 @@ constexpr int kAboutWidth = 160;
 constexpr int kAboutHeight = 135;
 
 struct Look {
-    QRgb face;    // rim and hub
-    QRgb web;     // the recessed disc between them
-    QRgb edge;    // outlines
-    QRgb pale;    // pitch circle
+    QRgb face;  // rim and hub
+    QRgb web;   // the recessed disc between them
+    QRgb edge;  // outlines
+    QRgb pale;  // pitch circle
 };
 
 const Look kSteelLook{kSteelLight, kSteel, kSteelDark, kSteelPale};
@@ -187,8 +189,8 @@ int Nearest(QRgb pixel, const QVector<QRgb>& palette) {
         const double dr = qRed(pixel) - qRed(p);
         const double dg = qGreen(pixel) - qGreen(p);
         const double db = qBlue(pixel) - qBlue(p);
-        const double d = (2 + rmean / 256) * dr * dr + 4 * dg * dg +
-                         (2 + (255 - rmean) / 256) * db * db;
+        const double d =
+            (2 + rmean / 256) * dr * dr + 4 * dg * dg + (2 + (255 - rmean) / 256) * db * db;
         if (d < bestDistance) {
             bestDistance = d;
             best = i;
@@ -334,13 +336,16 @@ std::vector<QString> CheckAboutLayout() {
             const SpurGear& gb = layout.gears[b].gear;
             const QPainterPath tb = ToothOutline(gb);
             if (ta.intersects(tb))
-                problems.push_back(QStringLiteral("teeth of gears %1 and %2 overlap").arg(a).arg(b));
+                problems.push_back(
+                    QStringLiteral("teeth of gears %1 and %2 overlap").arg(a).arg(b));
             const QPointF d = gb.centre - ga.centre;
             const double distance = std::hypot(d.x(), d.y());
             if (meshes(a, b)) {
                 if (std::abs(distance - ga.PitchRadius() - gb.PitchRadius()) > 1e-9)
                     problems.push_back(
-                        QStringLiteral("pitch circles of gears %1 and %2 do not touch").arg(a).arg(b));
+                        QStringLiteral("pitch circles of gears %1 and %2 do not touch")
+                            .arg(a)
+                            .arg(b));
                 if (ga.module != gb.module)
                     problems.push_back(
                         QStringLiteral("gears %1 and %2 differ in module").arg(a).arg(b));

@@ -20,7 +20,7 @@ struct SpurGear {
     double dedendum = 1.25;       // in modules
     double backlash = 0.0;        // tooth thinning at the pitch circle, pixels
     QPointF centre;
-    double rotation = 0.0;        // radians; a tooth is centred at this angle
+    double rotation = 0.0;  // radians; a tooth is centred at this angle
 
     double PitchRadius() const { return module * teeth / 2.0; }
     double TipRadius() const { return PitchRadius() + addendum * module; }

@@ -111,7 +111,8 @@ TEST_F(ContactRatioDlgTest, OpensWithTheDefaultsPitchCheckedAndFocusOnCalculate)
     EXPECT_EQ(Combo()->itemText(1), QStringLiteral("     20"));
     EXPECT_EQ(Combo()->itemText(2), QStringLiteral("     25"));
     // The application icon, once the program's pictures provide one.
-    EXPECT_EQ(dialog.windowIcon().isNull(), QPixmap(QStringLiteral(":/images/icon_128.png")).isNull());
+    EXPECT_EQ(dialog.windowIcon().isNull(),
+              QPixmap(QStringLiteral(":/images/icon_128.png")).isNull());
     EXPECT_TRUE(runner.Requests().empty());
 }
 
@@ -144,11 +145,12 @@ TEST_P(ContactRatioWorkedExampleTest, CalculateShowsTheDocumentedValues) {
     EXPECT_TRUE(runner.Requests().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(ContactRatioDlg, ContactRatioWorkedExampleTest,
-                         ::testing::ValuesIn(geometry_examples::kWorkedExamples),
-                         [](const ::testing::TestParamInfo<geometry_examples::WorkedExample>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ContactRatioDlg, ContactRatioWorkedExampleTest,
+    ::testing::ValuesIn(geometry_examples::kWorkedExamples),
+    [](const ::testing::TestParamInfo<geometry_examples::WorkedExample>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(ContactRatioDlgTest, EnterInAnInputRunsCalculate) {
     Edit(kTeeth2)->setFocus(Qt::TabFocusReason);
@@ -216,7 +218,8 @@ TEST_F(ContactRatioDlgTest, ChoosingAnAngleFromTheList) {
     EXPECT_EQ(Combo()->currentText(), QStringLiteral("     14.5"));
     Click(kCalculate);
     EXPECT_EQ(dialog.m_pressureAngle, 14.5);
-    EXPECT_TRUE(geometry_examples::ShowsAs("contactRatio", Shown(kContactRatio), "1.78737554944491"));
+    EXPECT_TRUE(
+        geometry_examples::ShowsAs("contactRatio", Shown(kContactRatio), "1.78737554944491"));
     // The write selects the item the text begins with; the text is kept.
     EXPECT_EQ(Combo()->currentText(), QStringLiteral("     14.5"));
 }
@@ -226,8 +229,9 @@ TEST_F(ContactRatioDlgTest, AngleTextIsReadAsAtofReadsIt) {
         const char* text;
         double angle;
     } cases[] = {
-        {"     25", 25.0}, {"22.5", 22.5}, {"  14.5 degrees", 14.5}, {"20abc", 20.0},
-        {"-5", -5.0},      {"1e1", 10.0},  {"", 0.0},                {"abc", 0.0},
+        {"     25", 25.0}, {"22.5", 22.5}, {"  14.5 degrees", 14.5},
+        {"20abc", 20.0},   {"-5", -5.0},   {"1e1", 10.0},
+        {"", 0.0},         {"abc", 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
