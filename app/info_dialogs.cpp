@@ -1,7 +1,6 @@
 #include "app/info_dialogs.h"
 
-#include <QIcon>
-#include <QPixmap>
+#include "res/resource_bundle.h"
 
 #include <initializer_list>
 
@@ -13,16 +12,6 @@ namespace {
 
 constexpr int kAgreeId = kIdOk;
 constexpr int kDisagreeId = kIdCancel;
-
-QIcon ApplicationIcon() {
-    QIcon icon;
-    for (const char* path : {":/images/icon_128.png", ":/images/icon_128_16.png"}) {
-        const QPixmap pixmap(QString::fromLatin1(path));
-        if (!pixmap.isNull())
-            icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 // Steps 2 and 3 of every opening: the big icon, then the button colours.
 void DressInfoDialog(Dialog& dialog, std::initializer_list<CTintButton*> buttons) {

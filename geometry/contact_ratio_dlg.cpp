@@ -1,9 +1,9 @@
 #include "geometry/contact_ratio_dlg.h"
 
-#include <QIcon>
-#include <QLineEdit>
-#include <QPixmap>
 #include "framework/controls.h"
+#include "res/resource_bundle.h"
+
+#include <QLineEdit>
 
 #include <locale.h>
 #include <cstdlib>
@@ -53,16 +53,6 @@ void DDX_Shown(DataExchange& dx, int id, double& value) {
         if (edit->isReadOnly())
             edit->setToolTip(text);
     }
-}
-
-QIcon ApplicationIcon() {
-    QIcon icon;
-    for (const char* path : {":/images/icon_128.png", ":/images/icon_128_16.png"}) {
-        const QPixmap pixmap(QString::fromLatin1(path));
-        if (!pixmap.isNull())
-            icon.addPixmap(pixmap);
-    }
-    return icon;
 }
 
 }  // namespace
