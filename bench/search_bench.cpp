@@ -1,13 +1,18 @@
-// The production search against the literal six loops on the same inputs.
+// The production search against two baselines on the same inputs: the
+// literal six loops of the tests' oracle (loop variables in the input, read
+// through a reference) and the same six loops over local variables ("plain
+// loops", what a straightforward search costs).
 //
-// Each input runs the literal loops first (when it is small enough for
-// them), then the production search; the production run reports how many
-// times faster it was ("speedup"). Both report the combinations the loops
-// visit per second of their own run ("combinations/s"; for the production
-// search this is the rate it appears to visit them at). The hooks answer
-// the stop poll with a member read and count solutions without formatting
-// them, so the figures are the search's own cost.
+// Each input runs the baselines first (when it is small enough for them),
+// then the production search; the production run reports how many times
+// faster it was than each ("speedup/literal", "speedup/plain"). All report
+// the combinations the loops visit per second of their own run
+// ("combinations/s"; for the production search this is the rate it appears
+// to visit them at). The hooks answer the stop poll with a member read and
+// count solutions without formatting them, so the figures are the search's
+// own cost.
 #include "literal_search.h"
+#include "plain_loops.h"
 #include "solver/search.h"
 
 #include <benchmark/benchmark.h>
@@ -53,7 +58,7 @@ struct BenchCase {
     double range;
     int maxSolutions;
     ToothRanges ranges;
-    bool withLiteral;
+    bool withBaselines;
 };
 
 ToothRanges FormDefaultRanges() {
@@ -75,17 +80,33 @@ std::int64_t PairsPerPoll(GearSearchInput input) {
     return pairs;
 }
 
-struct LiteralFigures {
+enum class Engine { Literal, Plain, Fast };
+
+struct BaselineFigures {
     double secondsPerRun = 0.0;
     SearchResult result;
+    ToothCounts teethAfter{};
 };
 
-std::map<std::string, LiteralFigures>& LiteralRuns() {
-    static std::map<std::string, LiteralFigures> runs;
+// The baselines' figures by engine and case name.
+std::map<std::pair<Engine, std::string>, BaselineFigures>& BaselineRuns() {
+    static std::map<std::pair<Engine, std::string>, BaselineFigures> runs;
     return runs;
 }
 
-template <bool kLiteral>
+SearchResult Search(Engine engine, GearSearchInput& input, tervane::SearchHooks& hooks) {
+    switch (engine) {
+    case Engine::Literal:
+        return tervane::testing::LiteralSearchGearTrains(input, hooks);
+    case Engine::Plain:
+        return tervane::bench::PlainLoopsSearch(input, hooks);
+    case Engine::Fast:
+        break;
+    }
+    return tervane::SearchGearTrains(input, hooks);
+}
+
+template <Engine kEngine>
 void RunSearch(benchmark::State& state, const BenchCase& bench) {
     GearSearchInput prototype;
     prototype.config = bench.config;
@@ -96,14 +117,15 @@ void RunSearch(benchmark::State& state, const BenchCase& bench) {
     prototype.teeth.fill(20);
 
     SearchResult result;
+    ToothCounts teethAfter{};
     CountingHooks hooks;
     double seconds = 0.0;
     for (auto _ : state) {
         GearSearchInput input = prototype;
         hooks = CountingHooks{};
         const auto start = std::chrono::steady_clock::now();
-        result = kLiteral ? tervane::testing::LiteralSearchGearTrains(input, hooks)
-                          : tervane::SearchGearTrains(input, hooks);
+        result = Search(kEngine, input, hooks);
+        teethAfter = input.teeth;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(hooks.differenceSum);
     }
@@ -112,14 +134,17 @@ void RunSearch(benchmark::State& state, const BenchCase& bench) {
     state.counters["combinations/s"] = combinations / perRun;
     state.counters["solutions"] = static_cast<double>(result.count);
     state.counters["limit"] = result.outcome == SearchOutcome::LimitReached ? 1 : 0;
-    if constexpr (kLiteral) {
-        LiteralRuns()[bench.name] = {perRun, result};
+    if constexpr (kEngine != Engine::Fast) {
+        BaselineRuns()[{kEngine, bench.name}] = {perRun, result, teethAfter};
     } else {
-        const auto literal = LiteralRuns().find(bench.name);
-        if (literal != LiteralRuns().end()) {
-            if (!(literal->second.result == result))
-                state.SkipWithError("the searches disagree on count or outcome");
-            state.counters["speedup"] = literal->second.secondsPerRun / perRun;
+        for (const auto& [engine, label] : {std::pair{Engine::Literal, "speedup/literal"},
+                                            std::pair{Engine::Plain, "speedup/plain"}}) {
+            const auto baseline = BaselineRuns().find({engine, bench.name});
+            if (baseline == BaselineRuns().end())
+                continue;
+            if (!(baseline->second.result == result) || baseline->second.teethAfter != teethAfter)
+                state.SkipWithError("the searches disagree on count, outcome or end state");
+            state.counters[label] = baseline->second.secondsPerRun / perRun;
         }
     }
 }
@@ -138,8 +163,8 @@ std::vector<BenchCase> Cases() {
     return cases;
 }
 
-// Literal runs of the full 12..60 enumerations take minutes: one each.
-bool IsLongLiteral(const BenchCase& bench) {
+// Baseline runs of the full 12..60 enumerations take most of a minute: one each.
+bool IsLongBaseline(const BenchCase& bench) {
     return bench.name.find("12..") != std::string::npos;
 }
 
@@ -148,19 +173,25 @@ bool IsLongLiteral(const BenchCase& bench) {
 int main(int argc, char** argv) {
     static const std::vector<BenchCase> cases = Cases();
     for (const BenchCase& bench : cases) {
-        if (bench.withLiteral) {
-            auto* literal = benchmark::RegisterBenchmark(
-                ("literal/" + bench.name).c_str(),
-                [&bench](benchmark::State& state) { RunSearch<true>(state, bench); });
-            literal->UseRealTime();
-            if (IsLongLiteral(bench))
-                literal->Iterations(1)->Unit(benchmark::kSecond);
-            else
-                literal->Unit(benchmark::kMillisecond)->MinTime(0.5);
+        if (bench.withBaselines) {
+            const auto baseline = [&bench](const char* prefix, auto run) {
+                auto* b = benchmark::RegisterBenchmark((prefix + bench.name).c_str(), run);
+                b->UseRealTime();
+                if (IsLongBaseline(bench))
+                    b->Iterations(1)->Unit(benchmark::kSecond);
+                else
+                    b->Unit(benchmark::kMillisecond)->MinTime(0.5);
+            };
+            baseline("literal/", [&bench](benchmark::State& state) {
+                RunSearch<Engine::Literal>(state, bench);
+            });
+            baseline("plain/", [&bench](benchmark::State& state) {
+                RunSearch<Engine::Plain>(state, bench);
+            });
         }
         benchmark::RegisterBenchmark(
             ("fast/" + bench.name).c_str(),
-            [&bench](benchmark::State& state) { RunSearch<false>(state, bench); })
+            [&bench](benchmark::State& state) { RunSearch<Engine::Fast>(state, bench); })
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);

@@ -44,6 +44,8 @@ FastSearch::FastSearch(GearSearchInput& input, SearchHooks& hooks)
       m_maxSolutions(input.maxSolutions),
       m_hooks(hooks),
       m_bounds(PrepareSearchBounds(input)),
+      m_inputTeeth(input.teeth),
+      m_initialTeeth(input.teeth),
       m_n(input.teeth) {
     const ToothCounts& lo = m_bounds.lower;
     const ToothCounts& hi = m_bounds.upper;
@@ -72,6 +74,12 @@ FastSearch::FastSearch(GearSearchInput& input, SearchHooks& hooks)
     m_n5AfterBlock = lo[4] <= hi[4] ? hi[4] + 1 : lo[4];
     m_n6AfterBlock = lo[5] <= hi[5] ? hi[5] + 1 : lo[5];
     m_prefixPositive = lo[0] >= 1 && lo[1] >= 1 && lo[2] >= 1 && lo[3] >= 1;
+    if (m_window == Window::Finite && lo[4] >= 1 && lo[5] >= 1 && !m_blockEmpty) {
+        // The quotient N6 / N5 lies between lo6 / hi5 and hi6 / lo5.
+        m_n4LowPerScale = m_low * lo[4] / hi[5];
+        m_n4HighPerScale = m_high * hi[4] / lo[5];
+        m_narrowN4 = true;
+    }
     m_combinationsBelow[kGearSlots] = 1.0;
     for (int g = kGearSlots - 1; g >= 0; --g)
         m_combinationsBelow[static_cast<std::size_t>(g)] =
@@ -92,23 +100,32 @@ FastSearch::FastSearch(GearSearchInput& input, SearchHooks& hooks)
         std::int64_t{hi[3]} - lo[3] < kMaxToothCount)
         for (int n4 = lo[3]; n4 <= hi[3]; ++n4)
             m_n4Reciprocals.push_back(1.0 / n4);
+    m_probedN4.reserve(m_n4Reciprocals.size());
 }
 
 SearchResult FastSearch::Run() {
     const ToothCounts& lo = m_bounds.lower;
     const ToothCounts& hi = m_bounds.upper;
+    m_outcome = SearchOutcome::Finished;
     for (m_n[0] = lo[0]; m_n[0] <= hi[0]; ++m_n[0]) {
         if (!SearchFrom(1))
-            return {m_count, m_outcome};
+            break;
         m_hooks.ReportProgress(ProgressPercent(m_n[0], lo[0], hi[0]));
+        // Built once the search has shown it is long, so that one that
+        // meets its limit early does not pay for it.
+        if (m_n[0] == lo[0] && m_blockMethod == BlockMethod::QuotientTable)
+            m_tripleTable = RatioTable(lo[3], hi[3], lo[4], hi[4], lo[5], hi[5]);
     }
-    return {m_count, SearchOutcome::Finished};
+    m_inputTeeth = TeethLeft();
+    return {m_count, m_outcome};
 }
 
 // Runs the loops of gears `gear` to N4 (index 1 to 3) under the fixed
 // counts before it. Returns false when the search has ended.
 bool FastSearch::SearchFrom(int gear) {
-    if (!MayHoldSolutions(gear))
+    // Whether an N4 loop can reach the window is left to its plan, which
+    // answers it more cheaply.
+    if (!MayHoldSolutions(gear, gear < 3))
         return PollOnlyFrom(gear);
     if (gear == 3)
         return SearchN4Loop();
@@ -118,21 +135,91 @@ bool FastSearch::SearchFrom(int gear) {
     return true;
 }
 
+// The N4 values outside the plan only poll, so they run as bare poll loops
+// before and after it.
 bool FastSearch::SearchN4Loop() {
+    const int lower = m_bounds.lower[3];
+    const int upper = m_bounds.upper[3];
     const N4Plan plan = PlanN4Loop();
-    for (m_n[3] = m_bounds.lower[3]; m_n[3] <= m_bounds.upper[3]; ++m_n[3]) {
-        if (m_hooks.ShouldStop())
-            return Stop();
-        const int n4 = m_n[3];
-        if (n4 < plan.first || n4 > plan.last ||
-            (plan.distinctFromN1AndN3 && (n4 == m_n[0] || n4 == m_n[2]))) {
-            LeaveBlock();
-            continue;
+    // reduction = (N4 N6 / N5) / s with s = N1 N3 / N2: one lookup in the
+    // table of N4 N6 / N5 finds every (N4, N5, N6) of the loop that can be
+    // accepted (the same few roundings, covered by the widening, as for
+    // the table of N6 / N5).
+    if (plan.positive && !m_tripleTable.empty()) {
+        m_candidates.clear();
+        if (m_tripleTable.Collect(m_low * plan.quotientScale, m_high * plan.quotientScale,
+                                  kMaxSortedCandidates, m_candidates))
+            return SearchN4LoopByCandidates();
+    }
+    if (plan.first > plan.last)
+        return PollN4Run(lower, upper);
+    if (plan.first > lower && !PollN4Run(lower, plan.first - 1))
+        return false;
+    if (plan.positive && m_blockMethod == BlockMethod::QuotientTable) {
+        if (!SearchN4LoopByTable(plan))
+            return false;
+    } else {
+        for (int n4 = plan.first; n4 <= plan.last; ++n4) {
+            if (m_hooks.ShouldStop())
+                return StopAt(n4);
+            if (plan.distinctFromN1AndN3 && (n4 == m_n[0] || n4 == m_n[2]))
+                continue;
+            m_n[3] = n4;
+            if (!SearchBlock(plan))
+                return false;
         }
-        if (!SearchBlock(plan))
+    }
+    return plan.last >= upper || PollN4Run(plan.last + 1, upper);
+}
+
+// The planned N4 values when the table decides the blocks. Most windows
+// hold no quotient, and the table says so from a bit map, so the loop runs
+// in two passes: first the probes, free of hook calls, which keeps their
+// values in registers, then the polls as a bare loop, with the blocks of
+// the N4 that the probes kept searched after their polls.
+bool FastSearch::SearchN4LoopByTable(const N4Plan& plan) {
+    const int n1 = m_n[0];
+    const int n3 = m_n[2];
+    m_probedN4.clear();
+    for (int n4 = plan.first; n4 <= plan.last; ++n4) {
+        if (plan.distinctFromN1AndN3 && (n4 == n1 || n4 == n3))
+            continue;
+        const double scale = QuotientScale(plan, n4);
+        if (m_table.MayHold(m_low * scale, m_high * scale))
+            m_probedN4.push_back(n4);
+    }
+    int unpolled = plan.first;
+    for (const int n4 : m_probedN4) {
+        if (!PollN4Run(unpolled, n4))
+            return false;
+        unpolled = n4 + 1;
+        m_n[3] = n4;
+        const double scale = QuotientScale(plan, n4);
+        if (!SearchQuotientTable(m_low * scale, m_high * scale))
             return false;
     }
-    return true;
+    return PollN4Run(unpolled, plan.last);
+}
+
+// The whole N4 loop when m_candidates holds every (N4, N5, N6) of it that
+// can be accepted: polls as a bare loop, each candidate evaluated after the
+// poll of its N4 and before the next.
+bool FastSearch::SearchN4LoopByCandidates() {
+    if (m_candidates.size() > 1)
+        std::sort(m_candidates.begin(), m_candidates.end());
+    int unpolled = m_bounds.lower[3];
+    for (const std::uint32_t triple : m_candidates) {
+        const int n4 = m_tripleTable.N4Of(triple);
+        if (n4 >= unpolled) {
+            if (!PollN4Run(unpolled, n4))
+                return false;
+            unpolled = n4 + 1;
+        }
+        m_n[3] = n4;
+        if (!Evaluate(m_tripleTable.N5Of(triple), m_tripleTable.N6Of(triple)))
+            return false;
+    }
+    return PollN4Run(unpolled, m_bounds.upper[3]);
 }
 
 // Narrows the N4 loop, once per N1 to N3, to the values whose block can
@@ -165,36 +252,45 @@ FastSearch::N4Plan FastSearch::PlanN4Loop() const {
     }
     if (m_window != Window::Finite || n[0] < 1 || n[1] < 1 || n[2] < 1)
         return plan;
-    const double drivingProduct = static_cast<double>(n[0]) * n[2];
-    plan.quotientScale = drivingProduct / n[1];
-    if (lo[3] < 1 || lo[4] < 1 || lo[5] < 1)
+    plan.positive = plan.first >= 1;
+    // A single N4 value gains nothing from narrowing, and needs the scale
+    // only for the table.
+    const bool narrow = m_narrowN4 && lo[3] >= 1 && plan.first < plan.last;
+    if (!narrow && m_blockMethod != BlockMethod::QuotientTable)
         return plan;
-    // reduction = N4 * c with c = N2 (N6 / N5) / (N1 N3) between cLow and
-    // cHigh (exact products, one rounding each). An accepted combination
-    // has N4 * c within the widened window, so N4 >= m_low / cHigh and
-    // N4 <= m_high / cLow; rounding down and up keeps a whole step of room.
-    const double cLow = (static_cast<double>(n[1]) * lo[5]) / (drivingProduct * hi[4]);
-    const double cHigh = (static_cast<double>(n[1]) * hi[5]) / (drivingProduct * lo[4]);
-    plan.first = std::max(plan.first, ClampToInt(std::floor(m_low / cHigh), lo[3], hi[3] + 1));
-    plan.last = std::min(plan.last, ClampToInt(std::ceil(m_high / cLow), lo[3] - 1, hi[3]));
+    plan.quotientScale = (static_cast<double>(n[0]) * n[2]) / n[1];
+    if (!narrow)
+        return plan;
+    // reduction = N4 q / s with q = N6 / N5 and s = N1 N3 / N2, so an
+    // accepted combination, whose exact reduction is well inside the
+    // widened window, has N4 between m_low s / qHigh and m_high s / qLow.
+    // Each estimate carries a few roundings, far less than the widening;
+    // rounding down and up keeps a whole step of room besides.
+    plan.first = std::max(plan.first, ClampToInt(std::floor(m_n4LowPerScale * plan.quotientScale),
+                                                 lo[3], hi[3] + 1));
+    plan.last = std::min(plan.last, ClampToInt(std::ceil(m_n4HighPerScale * plan.quotientScale),
+                                               lo[3] - 1, hi[3]));
     return plan;
 }
 
 // A subtree without solutions: the loops still run for their stop polls,
-// which the caller may answer yes to at any of them, and leave every loop
-// variable where the full loops would.
+// which the caller may answer yes to at any of them.
 bool FastSearch::PollOnlyFrom(int gear) {
-    if (gear == 3) {
-        for (m_n[3] = m_bounds.lower[3]; m_n[3] <= m_bounds.upper[3]; ++m_n[3]) {
-            if (m_hooks.ShouldStop())
-                return Stop();
-            LeaveBlock();
-        }
-        return true;
-    }
+    if (gear == 3)
+        return PollN4Run(m_bounds.lower[3], m_bounds.upper[3]);
     for (m_n[gear] = m_bounds.lower[gear]; m_n[gear] <= m_bounds.upper[gear]; ++m_n[gear])
         if (!PollOnlyFrom(gear + 1))
             return false;
+    return true;
+}
+
+// The polls of N4 = first to last under the current N1 to N3, with
+// nothing else to do: the loop is no more than the calls.
+bool FastSearch::PollN4Run(int first, int last) {
+    SearchHooks& hooks = m_hooks;
+    for (int n4 = first; n4 <= last; ++n4)
+        if (hooks.ShouldStop())
+            return StopAt(n4);
     return true;
 }
 
@@ -202,29 +298,25 @@ bool FastSearch::PollOnlyFrom(int gear) {
 bool FastSearch::SearchBlock(const N4Plan& plan) {
     const bool positive =
         m_prefixPositive || (m_n[0] >= 1 && m_n[1] >= 1 && m_n[2] >= 1 && m_n[3] >= 1);
-    bool going = true;
     switch (positive ? m_blockMethod : BlockMethod::PairByPair) {
     case BlockMethod::PairByPair:
-        going = EvaluateBlockPairByPair();
-        break;
+        return EvaluateBlockPairByPair();
     case BlockMethod::N6RunAtN3:
         // The rules demand N5 = N3; no other N5 can be handed over.
         if (m_bounds.lower[4] <= m_n[2] && m_n[2] <= m_bounds.upper[4])
-            going = SearchN6Run(m_n[2]);
-        break;
-    case BlockMethod::QuotientTable:
-        going = SearchQuotientTable(plan);
-        break;
-    case BlockMethod::N6Runs:
-        going = SearchN6Runs();
-        break;
+            return SearchN6Run(m_n[2]);
+        return true;
+    case BlockMethod::QuotientTable: {
+        const double scale = QuotientScale(plan, m_n[3]);
+        return SearchQuotientTable(m_low * scale, m_high * scale);
     }
-    if (going)
-        LeaveBlock();
-    return going;
+    case BlockMethod::N6Runs:
+        return SearchN6Runs();
+    }
+    return true;
 }
 
-bool FastSearch::MayHoldSolutions(int fixedGears) const {
+bool FastSearch::MayHoldSolutions(int fixedGears, bool testReduction) const {
     if (m_blockEmpty || m_window == Window::Empty)
         return false;
     // Below a few combinations the checks cost more than they save.
@@ -232,7 +324,7 @@ bool FastSearch::MayHoldSolutions(int fixedGears) const {
         return true;
     if (!PrefixMeetsRules(fixedGears))
         return false;
-    return m_window == Window::Unbounded || ReductionReachable(fixedGears);
+    return !testReduction || m_window == Window::Unbounded || ReductionReachable(fixedGears);
 }
 
 // The configuration's rules as far as the first `fixedGears` counts decide
@@ -320,35 +412,18 @@ bool FastSearch::SearchN6Run(int n5) {
     return true;
 }
 
-// For fixed positive N1 to N5 the reduction does not fall as N6 rises (the
-// numerator is an exact product, the division is correctly rounded and so
-// monotone), and target - reduction, rounded, does not rise. So the N6 whose
-// difference is above the range ("below" the window) come first, those
-// whose difference is below -range ("above") last, and the accepted ones
-// form one run between them. The ends estimated from target -/+ range can
-// be a step inside the run either way; walking outwards with the exact
-// expression settles them. The returned run may still begin or end with a
-// rejected N6, which the evaluation then turns down.
+// The N6 of fixed positive N1 to N5 that can be accepted: reduction = N6 p
+// with p = N4 N2 / (N3 N5 N1), so an accepted N6, whose exact reduction is
+// well inside the widened window, lies between m_low / p and m_high / p.
+// The estimates carry two roundings, far less than the widening. The run
+// may begin or end with N6 that the evaluation then turns down.
 std::pair<int, int> FastSearch::CandidateN6Run(int n5) const {
     const int lower6 = m_bounds.lower[5];
     const int upper6 = m_bounds.upper[5];
-    ToothCounts trial = m_n;
-    trial[4] = n5;
-    const auto difference = [&](int n6) {
-        trial[5] = n6;
-        return m_target - ComputeReduction(trial);
-    };
-
-    // reduction = n6 * (N4 N2) / (N3 N5 N1)
     const double n6PerReduction =
         (static_cast<double>(m_n[2]) * n5 * m_n[0]) / (static_cast<double>(m_n[3]) * m_n[1]);
-    int first = ClampToInt(std::ceil((m_target - m_range) * n6PerReduction), lower6, upper6 + 1);
-    while (first > lower6 && !(difference(first - 1) > m_range))
-        --first;
-    int last = ClampToInt(std::floor((m_target + m_range) * n6PerReduction), lower6 - 1, upper6);
-    while (last < upper6 && !(difference(last + 1) < -m_range))
-        ++last;
-    return {first, last};
+    return {ClampToInt(std::ceil(m_low * n6PerReduction), lower6, upper6 + 1),
+            ClampToInt(std::floor(m_high * n6PerReduction), lower6 - 1, upper6)};
 }
 
 // reduction = (N2 N4 / (N1 N3)) * (N6 / N5): the window for the reduction
@@ -356,14 +431,18 @@ std::pair<int, int> FastSearch::CandidateN6Run(int n5) const {
 // is formed from a division per N1..N3 and a stored reciprocal of N4, a few
 // roundings of 1e-16 that the widened window covers, so the table returns
 // every pair that can be accepted, and a few that cannot.
-bool FastSearch::SearchQuotientTable(const N4Plan& plan) {
-    const int n4 = m_n[3];
-    const double scale = m_n4Reciprocals.empty()
-                             ? plan.quotientScale / n4
-                             : plan.quotientScale * m_n4Reciprocals[static_cast<std::size_t>(
-                                                        n4 - m_bounds.lower[3])];
+double FastSearch::QuotientScale(const N4Plan& plan, int n4) const {
+    return m_n4Reciprocals.empty()
+               ? plan.quotientScale / n4
+               : plan.quotientScale *
+                     m_n4Reciprocals[static_cast<std::size_t>(n4 - m_bounds.lower[3])];
+}
+
+// The pairs of the current N1 to N4 whose quotient is in [low, high], the
+// quotient window of the widened target window.
+bool FastSearch::SearchQuotientTable(double low, double high) {
     m_candidates.clear();
-    if (!m_table.Collect(m_low * scale, m_high * scale, kMaxSortedCandidates, m_candidates))
+    if (!m_table.Collect(low, high, kMaxSortedCandidates, m_candidates))
         return SearchN6Runs();
     if (m_candidates.size() > 1)
         std::sort(m_candidates.begin(), m_candidates.end());
@@ -391,18 +470,55 @@ bool FastSearch::Evaluate(int n5, int n6) {
     return true;
 }
 
+bool FastSearch::StopAt(int n4) {
+    m_n[3] = n4;
+    m_outcome = SearchOutcome::Stopped;
+    return false;
+}
+
+// The input's teeth as the nested loops leave them. Only the N1 to N4 of
+// the stopping poll and the counts of the limiting combination come from
+// the search itself; everything else follows from the bounds.
+ToothCounts FastSearch::TeethLeft() const {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    switch (m_outcome) {
+    case SearchOutcome::LimitReached:
+        return m_n;  // the combination that was not handed over
+    case SearchOutcome::Stopped: {
+        // N5 and N6 hold what the last finished N5 loop left, if any ran:
+        // every poll but the first, which is at the lower bounds of N1 to
+        // N4, follows a finished N5 loop.
+        ToothCounts n = m_initialTeeth;
+        for (int g = 0; g < 4; ++g)
+            n[g] = m_n[g];
+        if (n[0] != lo[0] || n[1] != lo[1] || n[2] != lo[2] || n[3] != lo[3])
+            LeaveBlock(n);
+        return n;
+    }
+    case SearchOutcome::Finished:
+        break;
+    }
+    // Each loop that was entered stops at the first value it did not run,
+    // and only a loop that ran enters the next one.
+    ToothCounts n = m_initialTeeth;
+    for (int g = 0; g < kGearSlots; ++g) {
+        if (lo[g] > hi[g]) {
+            n[g] = lo[g];
+            break;
+        }
+        n[g] = hi[g] + 1;
+    }
+    return n;
+}
+
 // Where the full N5 loop leaves N5 and N6: N5 past its upper bound, N6 past
 // its upper bound (from the last N5 round) or at its lower bound when it
 // never ran; untouched N6 when the N5 loop does not run.
-void FastSearch::LeaveBlock() {
-    m_n[4] = m_n5AfterBlock;
+void FastSearch::LeaveBlock(ToothCounts& n) const {
+    n[4] = m_n5AfterBlock;
     if (m_blockTouchesN6)
-        m_n[5] = m_n6AfterBlock;
-}
-
-bool FastSearch::Stop() {
-    m_outcome = SearchOutcome::Stopped;
-    return false;
+        n[5] = m_n6AfterBlock;
 }
 
 }  // namespace tervane

@@ -51,15 +51,19 @@ private:
         int last = -1;
         bool distinctFromN1AndN3 = false;
         double quotientScale = 0.0;  // N1 N3 / N2
+        bool positive = false;       // N1 to N3 and every N4 of the plan are at least 1
     };
 
     bool SearchFrom(int gear);
     bool SearchN4Loop();
+    bool SearchN4LoopByTable(const N4Plan& plan);
+    bool SearchN4LoopByCandidates();
     N4Plan PlanN4Loop() const;
     bool PollOnlyFrom(int gear);
+    bool PollN4Run(int first, int last);
     bool SearchBlock(const N4Plan& plan);
 
-    bool MayHoldSolutions(int fixedGears) const;
+    bool MayHoldSolutions(int fixedGears, bool testReduction) const;
     bool PrefixMeetsRules(int fixedGears) const;
     bool ReductionReachable(int fixedGears) const;
 
@@ -67,11 +71,13 @@ private:
     bool SearchN6Runs();
     bool SearchN6Run(int n5);
     std::pair<int, int> CandidateN6Run(int n5) const;
-    bool SearchQuotientTable(const N4Plan& plan);
+    double QuotientScale(const N4Plan& plan, int n4) const;
+    bool SearchQuotientTable(double low, double high);
     bool Evaluate(int n5, int n6);
 
-    void LeaveBlock();
-    bool Stop();
+    bool StopAt(int n4);
+    ToothCounts TeethLeft() const;
+    void LeaveBlock(ToothCounts& n) const;
 
     const GearTrainConfig m_config;
     const double m_target;
@@ -79,14 +85,27 @@ private:
     const int m_maxSolutions;
     SearchHooks& m_hooks;
     const SearchBounds m_bounds;
-    ToothCounts& m_n;  // the input's teeth: the loop variables
+    ToothCounts& m_inputTeeth;  // written once, when the search ends
+    const ToothCounts m_initialTeeth;
+    // The loop variables. Only what the caller can observe follows the
+    // loops exactly: every count handed to AcceptSolution, and N1 to N4 at
+    // the poll that stops the search. N4 is written only where a block is
+    // searched (the poll loops keep it in a register), N5 and N6 only where
+    // a pair is evaluated; TeethLeft() turns this into the loops' end state.
+    ToothCounts m_n;
 
     Window m_window = Window::Empty;
     // The acceptance window widened by a margin far above rounding error.
     double m_low = 0.0;
     double m_high = 0.0;
+    // The ends of PlanN4Loop's N4 window per unit of N1 N3 / N2: m_low over
+    // the largest N6 / N5 and m_high over the smallest, when N5 and N6 are
+    // positive.
+    bool m_narrowN4 = false;
+    double m_n4LowPerScale = 0.0;
+    double m_n4HighPerScale = 0.0;
 
-    // Where a finished N5 loop leaves N5 and N6.
+    // Where a finished N5 loop leaves N5 and N6 (see LeaveBlock).
     bool m_blockEmpty = true;
     bool m_blockTouchesN6 = false;
     int m_n5AfterBlock = 0;
@@ -98,8 +117,10 @@ private:
     BlockMethod m_blockMethod = BlockMethod::PairByPair;
     bool m_prefixPositive = false;  // every N1 to N4 count is at least 1
     RatioTable m_table;
+    RatioTable m_tripleTable;  // N4 N6 / N5, from the second N1 value on
     std::vector<double> m_n4Reciprocals;  // 1 / N4 over the N4 loop, for the table
     std::vector<std::uint32_t> m_candidates;
+    std::vector<int> m_probedN4;  // N4 values whose table window may hold a pair
 
     int m_count = 0;
     SearchOutcome m_outcome = SearchOutcome::Finished;

@@ -1,6 +1,8 @@
 // The quotients N6 / N5 of every pair of tooth counts of the last mesh,
 // sorted, so that the fast search can find the pairs whose quotient lies in a
-// window with one lookup per combination of N1 to N4.
+// window with one lookup per combination of N1 to N4; or the quotients
+// N4 N6 / N5 of every triple of the last three gears, for one lookup per
+// combination of N1 to N3.
 #pragma once
 
 #include <bit>
@@ -17,43 +19,71 @@ public:
     static constexpr std::size_t kMaxPairs = std::size_t{1} << 17;
 
     RatioTable() = default;
-    // Builds the table when both ranges are non-empty, start at 1 or more and
-    // hold at most kMaxPairs pairs; otherwise the table stays empty.
+    // Builds the table of N6 / N5 when both ranges are non-empty, start at 1
+    // or more and hold at most kMaxPairs pairs; otherwise the table stays
+    // empty. Its codes have N4 = 1.
     RatioTable(int lower5, int upper5, int lower6, int upper6);
+    // The same for N4 N6 / N5 (the product exact, divided once) over three
+    // ranges, with at most kMaxPairs triples.
+    RatioTable(int lower4, int upper4, int lower5, int upper5, int lower6, int upper6);
 
     bool empty() const { return m_ratios.empty(); }
 
-    // Appends to `pairs` the pair code of every pair whose stored quotient
-    // (n6 / n5 in double precision) is within [low, high], in quotient order.
+    // False only when no stored quotient lies in [low, high]. It reads a
+    // bit map of the quotients' places and no quotient, so that asking it of
+    // every window is cheap: a narrow window is mostly answered by one bit.
+    // True for a NaN end. Requires a table that is not empty.
+    bool MayHold(double low, double high) const;
+
+    // Appends to `pairs` the code of every pair (or triple) whose stored
+    // quotient is within [low, high], in quotient order.
     // Returns false, leaving `pairs` incomplete, as soon as more than `limit`
     // pairs would be appended.
     bool Collect(double low, double high, std::size_t limit,
                  std::vector<std::uint32_t>& pairs) const;
 
-    // Pair codes increase with (n5, n6) in lexicographic order, so sorting the
-    // codes sorts the pairs in search order.
-    int N5Of(std::uint32_t pair) const { return m_lower5 + static_cast<int>(pair / m_count6); }
-    int N6Of(std::uint32_t pair) const { return m_lower6 + static_cast<int>(pair % m_count6); }
+    // Codes increase with (n4, n5, n6) in lexicographic order, so sorting
+    // the codes sorts the pairs (or triples) in search order.
+    int N4Of(std::uint32_t code) const {
+        return m_lower4 + static_cast<int>(code / m_count6 / m_count5);
+    }
+    int N5Of(std::uint32_t code) const {
+        return m_lower5 + static_cast<int>(code / m_count6 % m_count5);
+    }
+    int N6Of(std::uint32_t code) const { return m_lower6 + static_cast<int>(code % m_count6); }
 
 private:
     std::size_t FirstNotBelow(double value) const;
+    // The keys are the top bits of a quotient's IEEE representation
+    // (exponent and leading mantissa bits), which for positive doubles
+    // increase with the value, so keys are evenly spread on a logarithmic
+    // scale without computing a logarithm.
     std::uint64_t BucketKey(double value) const {
         return std::bit_cast<std::uint64_t>(value) >> m_keyShift;
     }
+    std::uint64_t OccupancyKey(double value) const {
+        return std::bit_cast<std::uint64_t>(value) >> m_occupancyShift;
+    }
 
+    int m_lower4 = 0;
     int m_lower5 = 0;
     int m_lower6 = 0;
+    std::uint32_t m_count5 = 1;
     std::uint32_t m_count6 = 1;
+    double m_smallest = 0.0;  // the first and last of m_ratios
+    double m_largest = 0.0;
     std::vector<double> m_ratios;        // ascending
-    std::vector<std::uint32_t> m_pairs;  // pair code of each quotient
-    // The index: a bucket per value of the top bits of a quotient's IEEE
-    // representation (exponent and leading mantissa bits), which for positive
-    // doubles increase with the value, so buckets are evenly spread on a
-    // logarithmic scale without computing a logarithm. m_bucketStart[b] is
-    // the first quotient whose key is at least m_firstKey + b.
+    std::vector<std::uint32_t> m_pairs;  // code of each quotient
+    // The index: m_bucketStart[b] is the first quotient whose bucket key is
+    // at least m_firstKey + b.
     int m_keyShift = 0;
     std::uint64_t m_firstKey = 0;
     std::vector<std::uint32_t> m_bucketStart;
+    // The bit map, on finer keys than the index: bit b (of word b / 64) is
+    // set when some quotient has the occupancy key m_firstOccupancyKey + b.
+    int m_occupancyShift = 0;
+    std::uint64_t m_firstOccupancyKey = 0;
+    std::vector<std::uint64_t> m_occupied;
 };
 
 // Inline: the fast search calls these once per combination of N1 to N4.
@@ -71,6 +101,32 @@ inline std::size_t RatioTable::FirstNotBelow(double value) const {
     while (m_ratios[i] < value)
         ++i;
     return i;
+}
+
+inline bool RatioTable::MayHold(double low, double high) const {
+    if (low > m_largest || high < m_smallest)
+        return false;
+    // Clamped into the table's span (a NaN end to the whole span) the ends
+    // are positive and inside the map, and a quotient between them has a
+    // key between theirs.
+    const double from = low > m_smallest ? low : m_smallest;
+    const double to = high < m_largest ? high : m_largest;
+    if (from > to)
+        return false;
+    const std::uint64_t first = OccupancyKey(from) - m_firstOccupancyKey;
+    const std::uint64_t last = OccupancyKey(to) - m_firstOccupancyKey;
+    const std::uint64_t fromFirst = ~std::uint64_t{0} << (first % 64);
+    const std::uint64_t toLast = ~std::uint64_t{0} >> (63 - last % 64);
+    std::size_t word = static_cast<std::size_t>(first / 64);
+    const auto lastWord = static_cast<std::size_t>(last / 64);
+    if (word == lastWord)
+        return (m_occupied[word] & fromFirst & toLast) != 0;
+    if ((m_occupied[word] & fromFirst) != 0)
+        return true;
+    while (++word < lastWord)
+        if (m_occupied[word] != 0)
+            return true;
+    return (m_occupied[lastWord] & toLast) != 0;
 }
 
 inline bool RatioTable::Collect(double low, double high, std::size_t limit,

@@ -1,6 +1,8 @@
 // The production search against the literal six loops on many generated
-// inputs: every hook call (with the teeth it can observe), the outcome, the
-// count and the state left in the input must agree bit for bit.
+// inputs: every hook call with its arguments, in order, the outcome, the
+// count and the state left in the input must agree bit for bit. The input's
+// teeth during the search are not compared: the hooks have no access to the
+// input, and the production search keeps its loop variables to itself.
 #include "literal_search.h"
 #include "solver/ratio_table.h"
 #include "solver/search.h"
@@ -22,8 +24,7 @@
 namespace tervane {
 namespace {
 
-// One hook call with everything a caller could see at that moment,
-// including the input's teeth through a reference it kept.
+// One hook call with its arguments.
 struct TraceEvent {
     enum class Kind { Poll, Progress, Accept };
     Kind kind = Kind::Poll;
@@ -31,7 +32,6 @@ struct TraceEvent {
     std::uint64_t differenceBits = 0;
     std::uint64_t reductionBits = 0;
     ToothCounts argument{};
-    ToothCounts state{};
 
     friend bool operator==(const TraceEvent&, const TraceEvent&) = default;
 };
@@ -53,9 +53,6 @@ std::string Describe(const TraceEvent& e) {
             os << ' ' << t;
         break;
     }
-    os << " | state";
-    for (int t : e.state)
-        os << ' ' << t;
     return os.str();
 }
 
@@ -64,8 +61,8 @@ std::string Describe(const TraceEvent& e) {
 // searches part.
 class TraceHooks final : public SearchHooks {
 public:
-    TraceHooks(const GearSearchInput& input, long stopAtPoll, bool keepEvents)
-        : m_input(input), m_stopAtPoll(stopAtPoll), m_keepEvents(keepEvents) {}
+    TraceHooks(long stopAtPoll, bool keepEvents)
+        : m_stopAtPoll(stopAtPoll), m_keepEvents(keepEvents) {}
 
     bool ShouldStop() override {
         Record(TraceEvent{TraceEvent::Kind::Poll});
@@ -96,21 +93,18 @@ private:
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
         m_digest = z ^ (z >> 31);
     }
-    void Record(TraceEvent e) {
-        e.state = m_input.teeth;
+    void Record(const TraceEvent& e) {
         ++m_calls;
         Mix(static_cast<std::uint64_t>(e.kind));
         Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.percent)));
         Mix(e.differenceBits);
         Mix(e.reductionBits);
         for (int g = 0; g < kGearSlots; ++g)
-            Mix((std::uint64_t{static_cast<std::uint32_t>(e.argument[g])} << 32) |
-                static_cast<std::uint32_t>(e.state[g]));
+            Mix(static_cast<std::uint32_t>(e.argument[g]));
         if (m_keepEvents)
             m_events.push_back(e);
     }
 
-    const GearSearchInput& m_input;
     long m_stopAtPoll;
     bool m_keepEvents;
     long m_polls = 0;
@@ -164,7 +158,7 @@ template <typename Search>
 SearchRun RunSearch(const DifferentialCase& c, Search search, bool keepEvents) {
     SearchRun run;
     run.inputAfter = c.input;
-    TraceHooks hooks(run.inputAfter, c.stopAtPoll, keepEvents);
+    TraceHooks hooks(c.stopAtPoll, keepEvents);
     run.result = search(run.inputAfter, hooks);
     run.digest = hooks.digest();
     run.calls = hooks.calls();
