@@ -75,6 +75,9 @@ private:
     int m_lastPercent = -1;
 };
 
+const std::map<std::string, OutputFormat> kFormats{
+    {"lines", OutputFormat::Lines}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
+
 struct SearchOptions {
     std::string config = "single";
     std::string target = "2.086";
@@ -82,7 +85,7 @@ struct SearchOptions {
     std::string max = "500";
     std::array<std::string, kGearSlots> gears{"20-40", "20-50", "20-40", "20-50", "20-40", "20-50"};
     std::array<CLI::Option*, kGearSlots> gearOptions{};
-    OutputFormat format = OutputFormat::Lines;
+    std::string format = "lines";
 };
 
 template <typename T>
@@ -154,7 +157,7 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
     report.solutions = std::move(hooks.solutions);
     SortSolutions(report.solutions);
 
-    WriteSolutions(report, options.format, streams.out);
+    WriteSolutions(report, kFormats.at(options.format), streams.out);
     streams.out.flush();
     streams.err << SummaryLine(report, input.maxSolutions) << '\n';
 
@@ -249,12 +252,16 @@ void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
         ->add_option("--config", options->config,
                      "single, double, double-n1-n3, double-n2-n4, double-both, triple, "
                      "triple-equal, or 0 to 6")
+        ->type_name("NAME|N")
         ->capture_default_str();
     search->add_option("--target", options->target, "Target reduction, 1 to 99000")
+        ->type_name("X")
         ->capture_default_str();
     search->add_option("--range", options->range, "Convergence range (+/-), 0 to 500")
+        ->type_name("X")
         ->capture_default_str();
     search->add_option("--max", options->max, "Maximum number of solutions, 0 to 1000000")
+        ->type_name("N")
         ->capture_default_str();
     for (int g = 0; g < kGearSlots; ++g) {
         const std::string name = "--n" + std::to_string(g + 1);
@@ -263,12 +270,13 @@ void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
                 ->add_option(name, options->gears[g],
                              "Teeth of N" + std::to_string(g + 1) +
                                  ": MIN-MAX, or N for a fixed gear (1 to 32767)")
+                ->type_name("MIN-MAX")
                 ->capture_default_str();
     }
-    const std::map<std::string, OutputFormat> formats{
-        {"lines", OutputFormat::Lines}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
-    search->add_option("--format", options->format, "lines, csv or json (default lines)")
-        ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+    search->add_option("--format", options->format, "lines, csv or json")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"lines", "csv", "json"}))
+        ->capture_default_str();
     search->footer(
         "Lines are sorted as the program's list sorts them: by the printed difference, then "
         "the printed reduction, then the tooth counts.\nExit status: 0 solutions listed, 1 none, "
