@@ -27,12 +27,29 @@ constexpr double kSmallSubtree = 8.0;
 // block by N5 runs then costs less than sorting the hits into search order.
 constexpr std::size_t kMaxSortedCandidates = 64;
 
-int ClampToInt(double value, int lower, int upper) {
+// Planes with more candidates than this are left to the nested loops, so
+// that collecting them ahead stays cheap.
+constexpr std::size_t kMaxPlaneCandidates = 1024;
+
+// floor(value) and ceil(value) clamped to [lower, upper], NaN giving lower,
+// without a library call: inside the bounds the value fits an int, so a
+// truncation and one comparison round it.
+int FloorClamped(double value, int lower, int upper) {
     if (!(value >= lower))  // also NaN
         return lower;
-    if (value > upper)
+    if (value >= upper)
         return upper;
-    return static_cast<int>(value);
+    const int truncated = static_cast<int>(value);
+    return truncated > value ? truncated - 1 : truncated;
+}
+
+int CeilClamped(double value, int lower, int upper) {
+    if (!(value > lower))  // also NaN
+        return lower;
+    if (value >= upper)
+        return upper;
+    const int truncated = static_cast<int>(value);
+    return truncated < value ? truncated + 1 : truncated;
 }
 
 }  // namespace
@@ -88,6 +105,7 @@ FastSearch::FastSearch(GearSearchInput& input, SearchHooks& hooks)
 
     const std::int64_t blockPairs =
         m_blockEmpty ? 0 : (std::int64_t{hi[4]} - lo[4] + 1) * (std::int64_t{hi[5]} - lo[5] + 1);
+    m_singlePairBlock = blockPairs == 1;
     if (m_window == Window::Finite && blockPairs > kSmallBlockPairs && lo[4] >= 1 && lo[5] >= 1) {
         if (m_config == GearTrainConfig::TripleEqualCompounds) {
             m_blockMethod = BlockMethod::N6RunAtN3;
@@ -129,9 +147,123 @@ bool FastSearch::SearchFrom(int gear) {
         return PollOnlyFrom(gear);
     if (gear == 3)
         return SearchN4Loop();
+    if (gear == 2 && CollectPlaneCandidates())
+        return SearchPlane();
     for (m_n[gear] = m_bounds.lower[gear]; m_n[gear] <= m_bounds.upper[gear]; ++m_n[gear])
         if (!SearchFrom(gear + 1))
             return false;
+    return true;
+}
+
+// Under fixed N1 and N2, where a block's candidates come from one estimate
+// per N3 (equal compounds) or one lookup (the table of N4 N6 / N5), the N3
+// and N4 loops run in two passes: first every candidate (N3, N4, N5, N6)
+// of the plane is collected, free of hook calls, then the plane's polls run
+// as one bare loop with the candidates evaluated in between, each after the
+// poll of its N3 and N4. Returns false, for the nested loops to take over,
+// where that does not apply or the candidates are too many.
+bool FastSearch::CollectPlaneCandidates() {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    const bool equalCompounds = m_blockMethod == BlockMethod::N6RunAtN3;
+    const bool narrowedPairs = m_singlePairBlock && m_narrowN4;
+    if (!(equalCompounds || narrowedPairs || !m_tripleTable.empty()) || m_n[0] < 1 ||
+        m_n[1] < 1 || lo[2] < 1 || lo[3] < 1 || lo[2] > hi[2] || lo[3] > hi[3])
+        return false;
+    m_plane.clear();
+    if (equalCompounds) {
+        // The rules demand N4 = N2 and N5 = N3; no other block can hand
+        // anything over, and these need N2 among the N4 values and N3 among
+        // the N5 values.
+        const int n2 = m_n[1];
+        if (n2 < lo[3] || n2 > hi[3])
+            return true;
+        // N6 per unit of reduction, N3^2 N1 / N2^2, as N3^2 times a factor
+        // of the plane: two roundings more, far less than the widening.
+        const double perSquaredN3 = m_n[0] / (static_cast<double>(n2) * n2);
+        for (int n3 = std::max(lo[2], lo[4]); n3 <= std::min(hi[2], hi[4]); ++n3) {
+            const auto [first, last] = N6Run(static_cast<double>(n3) * n3 * perSquaredN3);
+            for (int n6 = first; n6 <= last; ++n6)
+                m_plane.push_back({n3, n2, n3, n6});
+            if (m_plane.size() > kMaxPlaneCandidates)
+                return false;
+        }
+        return true;
+    }
+    if (narrowedPairs) {
+        // One (N5, N6) pair per block (the double configurations): the
+        // N4 values of each N3's plan, which are few.
+        for (m_n[2] = lo[2]; m_n[2] <= hi[2]; ++m_n[2]) {
+            if (!MayHoldSolutions(3, false))
+                continue;
+            const N4Plan plan = PlanN4Loop();
+            for (int n4 = plan.first; n4 <= plan.last; ++n4) {
+                if (plan.distinctFromN1AndN3 && (n4 == m_n[0] || n4 == m_n[2]))
+                    continue;
+                m_plane.push_back({m_n[2], n4, lo[4], lo[5]});
+            }
+            if (m_plane.size() > kMaxPlaneCandidates)
+                return false;
+        }
+        return true;
+    }
+    // The table of N4 N6 / N5: reduction = (N4 N6 / N5) / s with
+    // s = N1 N3 / N2 (see SearchN4Loop).
+    for (m_n[2] = lo[2]; m_n[2] <= hi[2]; ++m_n[2]) {
+        if (!MayHoldSolutions(3, false))
+            continue;
+        const int n3 = m_n[2];
+        const double scale = (static_cast<double>(m_n[0]) * n3) / m_n[1];
+        m_candidates.clear();
+        if (!m_tripleTable.Collect(m_low * scale, m_high * scale, kMaxSortedCandidates,
+                                   m_candidates))
+            return false;
+        std::sort(m_candidates.begin(), m_candidates.end());
+        for (const std::uint32_t triple : m_candidates)
+            m_plane.push_back({n3, m_tripleTable.N4Of(triple), m_tripleTable.N5Of(triple),
+                               m_tripleTable.N6Of(triple)});
+        if (m_plane.size() > kMaxPlaneCandidates)
+            return false;
+    }
+    return true;
+}
+
+// The polls under fixed N1 and N2: one for each N3 and N4.
+std::int64_t FastSearch::PlanePolls() const {
+    const auto count = [this](int gear) {
+        return std::max<std::int64_t>(0, std::int64_t{m_bounds.upper[gear]} - m_bounds.lower[gear] + 1);
+    };
+    return count(2) * count(3);
+}
+
+bool FastSearch::SearchPlane() {
+    const std::int64_t count4 = std::int64_t{m_bounds.upper[3]} - m_bounds.lower[3] + 1;
+    std::int64_t unpolled = 0;
+    for (const PlaneCandidate& c : m_plane) {
+        const std::int64_t at =
+            (std::int64_t{c.n3} - m_bounds.lower[2]) * count4 + (c.n4 - m_bounds.lower[3]);
+        if (at >= unpolled) {
+            if (!PollPlane(unpolled, at + 1))
+                return false;
+            unpolled = at + 1;
+        }
+        m_n[2] = c.n3;
+        m_n[3] = c.n4;
+        if (!Evaluate(c.n5, c.n6))
+            return false;
+    }
+    return PollPlane(unpolled, PlanePolls());
+}
+
+// The polls of the plane from index `first` up to `end`, N3 major.
+bool FastSearch::PollPlane(std::int64_t first, std::int64_t end) {
+    SearchHooks& hooks = m_hooks;
+    for (std::int64_t at = first; at < end; ++at)
+        if (hooks.ShouldStop()) {
+            const std::int64_t count4 = std::int64_t{m_bounds.upper[3]} - m_bounds.lower[3] + 1;
+            m_n[2] = static_cast<int>(m_bounds.lower[2] + at / count4);
+            return StopAt(static_cast<int>(m_bounds.lower[3] + at % count4));
+        }
     return true;
 }
 
@@ -266,10 +398,10 @@ FastSearch::N4Plan FastSearch::PlanN4Loop() const {
     // widened window, has N4 between m_low s / qHigh and m_high s / qLow.
     // Each estimate carries a few roundings, far less than the widening;
     // rounding down and up keeps a whole step of room besides.
-    plan.first = std::max(plan.first, ClampToInt(std::floor(m_n4LowPerScale * plan.quotientScale),
-                                                 lo[3], hi[3] + 1));
-    plan.last = std::min(plan.last, ClampToInt(std::ceil(m_n4HighPerScale * plan.quotientScale),
-                                               lo[3] - 1, hi[3]));
+    plan.first = std::max(
+        plan.first, FloorClamped(m_n4LowPerScale * plan.quotientScale, lo[3], hi[3] + 1));
+    plan.last = std::min(
+        plan.last, CeilClamped(m_n4HighPerScale * plan.quotientScale, lo[3] - 1, hi[3]));
     return plan;
 }
 
@@ -278,6 +410,8 @@ FastSearch::N4Plan FastSearch::PlanN4Loop() const {
 bool FastSearch::PollOnlyFrom(int gear) {
     if (gear == 3)
         return PollN4Run(m_bounds.lower[3], m_bounds.upper[3]);
+    if (gear == 2)
+        return PollPlane(0, PlanePolls());
     for (m_n[gear] = m_bounds.lower[gear]; m_n[gear] <= m_bounds.upper[gear]; ++m_n[gear])
         if (!PollOnlyFrom(gear + 1))
             return false;
@@ -418,12 +552,15 @@ bool FastSearch::SearchN6Run(int n5) {
 // The estimates carry two roundings, far less than the widening. The run
 // may begin or end with N6 that the evaluation then turns down.
 std::pair<int, int> FastSearch::CandidateN6Run(int n5) const {
+    return N6Run((static_cast<double>(m_n[2]) * n5 * m_n[0]) /
+                 (static_cast<double>(m_n[3]) * m_n[1]));
+}
+
+std::pair<int, int> FastSearch::N6Run(double n6PerReduction) const {
     const int lower6 = m_bounds.lower[5];
     const int upper6 = m_bounds.upper[5];
-    const double n6PerReduction =
-        (static_cast<double>(m_n[2]) * n5 * m_n[0]) / (static_cast<double>(m_n[3]) * m_n[1]);
-    return {ClampToInt(std::ceil(m_low * n6PerReduction), lower6, upper6 + 1),
-            ClampToInt(std::floor(m_high * n6PerReduction), lower6 - 1, upper6)};
+    return {CeilClamped(m_low * n6PerReduction, lower6, upper6 + 1),
+            FloorClamped(m_high * n6PerReduction, lower6 - 1, upper6)};
 }
 
 // reduction = (N2 N4 / (N1 N3)) * (N6 / N5): the window for the reduction

@@ -46,6 +46,10 @@ private:
     };
     // The N4 values worth a block under the current N1 to N3, and what the
     // table lookup needs from them.
+    // A combination under the current N1 and N2 that can be accepted.
+    struct PlaneCandidate {
+        int n3, n4, n5, n6;
+    };
     struct N4Plan {
         int first = 0;
         int last = -1;
@@ -55,6 +59,10 @@ private:
     };
 
     bool SearchFrom(int gear);
+    bool CollectPlaneCandidates();
+    bool SearchPlane();
+    std::int64_t PlanePolls() const;
+    bool PollPlane(std::int64_t first, std::int64_t end);
     bool SearchN4Loop();
     bool SearchN4LoopByTable(const N4Plan& plan);
     bool SearchN4LoopByCandidates();
@@ -71,6 +79,7 @@ private:
     bool SearchN6Runs();
     bool SearchN6Run(int n5);
     std::pair<int, int> CandidateN6Run(int n5) const;
+    std::pair<int, int> N6Run(double n6PerReduction) const;
     double QuotientScale(const N4Plan& plan, int n4) const;
     bool SearchQuotientTable(double low, double high);
     bool Evaluate(int n5, int n6);
@@ -115,11 +124,13 @@ private:
     std::array<double, kGearSlots + 1> m_combinationsBelow{};
 
     BlockMethod m_blockMethod = BlockMethod::PairByPair;
+    bool m_singlePairBlock = false;  // N5 and N6 each take one value
     bool m_prefixPositive = false;  // every N1 to N4 count is at least 1
     RatioTable m_table;
     RatioTable m_tripleTable;  // N4 N6 / N5, from the second N1 value on
     std::vector<double> m_n4Reciprocals;  // 1 / N4 over the N4 loop, for the table
     std::vector<std::uint32_t> m_candidates;
+    std::vector<PlaneCandidate> m_plane;
     std::vector<int> m_probedN4;  // N4 values whose table window may hold a pair
 
     int m_count = 0;
