@@ -158,8 +158,8 @@ std::vector<BenchCase> Cases() {
                      0.0005, 500, AllGears(12, 60), true});
     cases.push_back({"triple/12..60/3.14159+-0", GearTrainConfig::TripleReduction, 3.14159, 0.0,
                      500, AllGears(12, 60), true});
-    cases.push_back({"triple/12..100/13.36838+-0.00001", GearTrainConfig::TripleReduction,
-                     13.36838, 0.00001, 500, AllGears(12, 100), false});
+    cases.push_back({"triple/12..100/13.36838+-0.00001", GearTrainConfig::TripleReduction, 13.36838,
+                     0.00001, 500, AllGears(12, 100), false});
     return cases;
 }
 
@@ -185,9 +185,8 @@ int main(int argc, char** argv) {
             baseline("literal/", [&bench](benchmark::State& state) {
                 RunSearch<Engine::Literal>(state, bench);
             });
-            baseline("plain/", [&bench](benchmark::State& state) {
-                RunSearch<Engine::Plain>(state, bench);
-            });
+            baseline("plain/",
+                     [&bench](benchmark::State& state) { RunSearch<Engine::Plain>(state, bench); });
         }
         benchmark::RegisterBenchmark(
             ("fast/" + bench.name).c_str(),

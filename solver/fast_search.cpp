@@ -167,8 +167,8 @@ bool FastSearch::CollectPlaneCandidates() {
     const ToothCounts& hi = m_bounds.upper;
     const bool equalCompounds = m_blockMethod == BlockMethod::N6RunAtN3;
     const bool narrowedPairs = m_singlePairBlock && m_narrowN4;
-    if (!(equalCompounds || narrowedPairs || !m_tripleTable.empty()) || m_n[0] < 1 ||
-        m_n[1] < 1 || lo[2] < 1 || lo[3] < 1 || lo[2] > hi[2] || lo[3] > hi[3])
+    if (!(equalCompounds || narrowedPairs || !m_tripleTable.empty()) || m_n[0] < 1 || m_n[1] < 1 ||
+        lo[2] < 1 || lo[3] < 1 || lo[2] > hi[2] || lo[3] > hi[3])
         return false;
     m_plane.clear();
     if (equalCompounds) {
@@ -231,7 +231,8 @@ bool FastSearch::CollectPlaneCandidates() {
 // The polls under fixed N1 and N2: one for each N3 and N4.
 std::int64_t FastSearch::PlanePolls() const {
     const auto count = [this](int gear) {
-        return std::max<std::int64_t>(0, std::int64_t{m_bounds.upper[gear]} - m_bounds.lower[gear] + 1);
+        return std::max<std::int64_t>(
+            0, std::int64_t{m_bounds.upper[gear]} - m_bounds.lower[gear] + 1);
     };
     return count(2) * count(3);
 }
@@ -398,10 +399,10 @@ FastSearch::N4Plan FastSearch::PlanN4Loop() const {
     // widened window, has N4 between m_low s / qHigh and m_high s / qLow.
     // Each estimate carries a few roundings, far less than the widening;
     // rounding down and up keeps a whole step of room besides.
-    plan.first = std::max(
-        plan.first, FloorClamped(m_n4LowPerScale * plan.quotientScale, lo[3], hi[3] + 1));
-    plan.last = std::min(
-        plan.last, CeilClamped(m_n4HighPerScale * plan.quotientScale, lo[3] - 1, hi[3]));
+    plan.first =
+        std::max(plan.first, FloorClamped(m_n4LowPerScale * plan.quotientScale, lo[3], hi[3] + 1));
+    plan.last =
+        std::min(plan.last, CeilClamped(m_n4HighPerScale * plan.quotientScale, lo[3] - 1, hi[3]));
     return plan;
 }
 
@@ -478,7 +479,9 @@ bool FastSearch::PrefixMeetsRules(int fixedGears) const {
         return !(n2Fixed && n[0] == n[1]) && !(n3Fixed && n[2] == n[1]) &&
                !(n4Fixed && (n[0] == n[3] || n[2] == n[3]));
     };
-    const auto n1EqualsN3Possible = [&] { return n3Fixed ? n[2] == n[0] : inLoop(n[0], 2); };
+    const auto n1EqualsN3Possible = [&] {
+        return n3Fixed ? n[2] == n[0] : inLoop(n[0], 2);
+    };
     const auto n2EqualsN4Possible = [&] {
         return !n2Fixed || (n4Fixed ? n[3] == n[1] : inLoop(n[1], 3));
     };

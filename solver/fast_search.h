@@ -39,10 +39,10 @@ private:
     // How a combination's N5 x N6 block is searched when its counts are
     // positive and the window finite; otherwise it is evaluated pair by pair.
     enum class BlockMethod {
-        PairByPair,    // small blocks, and whatever the shortcuts cannot take
-        N6RunAtN3,     // equal compounds: N5 = N3, one run of N6
-        QuotientTable, // the sorted N6 / N5 table
-        N6Runs,        // one run of N6 per N5, when the table would be too big
+        PairByPair,     // small blocks, and whatever the shortcuts cannot take
+        N6RunAtN3,      // equal compounds: N5 = N3, one run of N6
+        QuotientTable,  // the sorted N6 / N5 table
+        N6Runs,         // one run of N6 per N5, when the table would be too big
     };
     // The N4 values worth a block under the current N1 to N3, and what the
     // table lookup needs from them.
@@ -125,9 +125,9 @@ private:
 
     BlockMethod m_blockMethod = BlockMethod::PairByPair;
     bool m_singlePairBlock = false;  // N5 and N6 each take one value
-    bool m_prefixPositive = false;  // every N1 to N4 count is at least 1
+    bool m_prefixPositive = false;   // every N1 to N4 count is at least 1
     RatioTable m_table;
-    RatioTable m_tripleTable;  // N4 N6 / N5, from the second N1 value on
+    RatioTable m_tripleTable;             // N4 N6 / N5, from the second N1 value on
     std::vector<double> m_n4Reciprocals;  // 1 / N4 over the N4 loop, for the table
     std::vector<std::uint32_t> m_candidates;
     std::vector<PlaneCandidate> m_plane;

@@ -192,13 +192,13 @@ std::string FirstDifferentCall(const DifferentialCase& c) {
                << static_cast<int>(want.result.outcome) << ", got count " << got.result.count
                << " outcome " << static_cast<int>(got.result.outcome);
     if (got.inputAfter.teeth != want.inputAfter.teeth)
-        return ::testing::AssertionFailure() << Describe(c) << "\nteeth left: expected"
-                                             << DescribeTeeth(want.inputAfter.teeth) << ", got"
-                                             << DescribeTeeth(got.inputAfter.teeth);
+        return ::testing::AssertionFailure()
+               << Describe(c) << "\nteeth left: expected" << DescribeTeeth(want.inputAfter.teeth)
+               << ", got" << DescribeTeeth(got.inputAfter.teeth);
     if (got.inputAfter.ranges != want.inputAfter.ranges)
-        return ::testing::AssertionFailure() << Describe(c) << "\nranges left: expected"
-                                             << DescribeRanges(want.inputAfter.ranges) << ", got"
-                                             << DescribeRanges(got.inputAfter.ranges);
+        return ::testing::AssertionFailure()
+               << Describe(c) << "\nranges left: expected" << DescribeRanges(want.inputAfter.ranges)
+               << ", got" << DescribeRanges(got.inputAfter.ranges);
     return ::testing::AssertionSuccess();
 }
 
@@ -295,8 +295,9 @@ public:
         if (!Chance(p))
             return 0;
         const std::int64_t polls = PollCount(input);
-        return polls == 0 ? 1 : static_cast<long>(Int(1, static_cast<int>(std::min<std::int64_t>(
-                                                              polls + 1, 1 << 30))));
+        return polls == 0 ? 1
+                          : static_cast<long>(Int(
+                                1, static_cast<int>(std::min<std::int64_t>(polls + 1, 1 << 30))));
     }
 
     // Ranges of `lowest`..`highest` starting points and widths up to
@@ -537,7 +538,7 @@ TEST(SearchDifferential, UnusualTargetsAndRanges) {
     CaseMaker make(0x5eed0006);
     std::vector<DifferentialCase> cases;
     const std::vector<std::pair<double, double>> windows = {
-        {2.0, -0.5}, {2.0, -0.0}, {2.0, kNaN}, {2.0, kInf},  {kInf, 1.0},  {-kInf, 1.0},
+        {2.0, -0.5}, {2.0, -0.0},  {2.0, kNaN},    {2.0, kInf},     {kInf, 1.0}, {-kInf, 1.0},
         {kNaN, 1.0}, {kInf, kInf}, {1e308, 1e308}, {-1e308, 1e308}, {-3.0, 4.0}, {0.0, 0.0}};
     for (int i = 0; i < 168; ++i) {
         DifferentialCase c;
@@ -560,8 +561,8 @@ TEST(SearchDifferential, LargerRanges) {
     std::vector<DifferentialCase> cases;
     for (int i = 0; i < 14; ++i) {
         DifferentialCase c;
-        c.input.config = i % 2 == 0 ? GearTrainConfig::TripleReduction
-                                    : GearTrainConfig::TripleEqualCompounds;
+        c.input.config =
+            i % 2 == 0 ? GearTrainConfig::TripleReduction : GearTrainConfig::TripleEqualCompounds;
         make.Ranges(c.input, 8, 30, 11, 0.0);
         make.RandomTeeth(c.input);
         c.input.target = make.Target(c.input);
@@ -582,8 +583,8 @@ TEST(SearchDifferential, LargerRanges) {
     }
     for (int i = 0; i < 4; ++i) {  // more N5 x N6 pairs than the table holds
         DifferentialCase c;
-        c.input.config = i % 2 == 0 ? GearTrainConfig::TripleReduction
-                                    : GearTrainConfig::TripleEqualCompounds;
+        c.input.config =
+            i % 2 == 0 ? GearTrainConfig::TripleReduction : GearTrainConfig::TripleEqualCompounds;
         for (int g = 0; g < 4; ++g) {
             const int low = make.Int(10, 30);
             c.input.ranges[static_cast<std::size_t>(g)] = {low, low + make.Int(0, 1)};
@@ -598,6 +599,54 @@ TEST(SearchDifferential, LargerRanges) {
     ExpectAllAgree(cases);
 }
 
+// Where the search collects a plane's candidates ahead and polls the plane
+// in one loop (equal compounds, the three-gear table from the second N1
+// value on, the double configurations' single pairs): stops at any poll of
+// a plane, limits inside it, and planes with too many candidates, which the
+// nested loops take over.
+TEST(SearchDifferential, PlanesOfCandidatesWithStopsAndLimits) {
+    CaseMaker make(0x5eed000b);
+    std::vector<DifferentialCase> cases;
+    for (int i = 0; i < 700; ++i) {
+        DifferentialCase c;
+        c.input.config = i % 5 < 2   ? GearTrainConfig::TripleReduction
+                         : i % 5 < 4 ? GearTrainConfig::TripleEqualCompounds
+                                     : make.Config(make.Int(1, 4));
+        const bool triple = IsTripleConfig(c.input.config);
+        make.Ranges(c.input, 1, 40, triple ? 5 : 14, 0.02);
+        c.input.ranges[0].maximum = c.input.ranges[0].minimum + make.Int(1, 3);
+        if (triple) {
+            c.input.ranges[4].maximum = c.input.ranges[4].minimum + make.Int(2, 5);
+            c.input.ranges[5].maximum = c.input.ranges[5].minimum + make.Int(3, 8);
+        }
+        make.OverlapEqualGears(c.input);
+        make.RandomTeeth(c.input);
+        c.input.target = make.Target(c.input);
+        c.input.range = make.Pick({0.0, 0.0, 1e-4, 0.002, 0.05, 0.3, 2.0});
+        c.input.maxSolutions = make.MaxSolutions();
+        c.stopAtPoll = make.StopAt(c.input, 0.5);
+        cases.push_back(c);
+    }
+    // Wide windows over wide planes: more candidates than a plane collects.
+    for (int i = 0; i < 6; ++i) {
+        DifferentialCase c;
+        if (i % 2 == 0) {
+            c.input.config = GearTrainConfig::DoubleReduction;
+            c.input.ranges = {{{1, 2}, {1, 40}, {1, 40}, {1, 40}, {20, 20}, {20, 20}}};
+        } else {
+            c.input.config = GearTrainConfig::TripleEqualCompounds;
+            c.input.ranges = {{{1, 2}, {10, 14}, {1, 40}, {10, 14}, {1, 40}, {1, 30}}};
+        }
+        c.input.teeth = {20, 20, 20, 20, 20, 20};
+        c.input.target = make.Pick({1.0, 3.0});
+        c.input.range = 50.0;
+        c.input.maxSolutions = std::numeric_limits<int>::max();
+        c.stopAtPoll = i < 2 ? 0 : make.StopAt(c.input, 1.0);
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
 // The form's defaults and the worked examples of the search, each
 // configuration, with and without limits and stops.
 TEST(SearchDifferential, FormDefaultsAndWorkedExamples) {
@@ -607,8 +656,8 @@ TEST(SearchDifferential, FormDefaultsAndWorkedExamples) {
             for (long stop : {0L, 1L, 777L}) {
                 // A triple search of these ranges runs 277 million
                 // combinations in the loops: keep to a few of those.
-                if (IsTripleConfig(config) && (max == 172 || max == 173 || stop == 1 ||
-                                               (stop == 777 && max != 500)))
+                if (IsTripleConfig(config) &&
+                    (max == 172 || max == 173 || stop == 1 || (stop == 777 && max != 500)))
                     continue;
                 DifferentialCase c;
                 c.input.config = config;
@@ -634,21 +683,32 @@ TEST(SearchDifferential, FormDefaultsAndWorkedExamples) {
 }
 
 // The table must find exactly the stored quotients inside a window, for
-// windows anywhere, including at and between equal quotients.
+// windows anywhere, including at and between equal quotients; its quick
+// probe may answer "maybe" for an empty window but never "no" for one that
+// holds a quotient. Tables of N6 / N5 and of N4 N6 / N5.
 TEST(RatioTable, CollectsExactlyTheQuotientsInTheWindow) {
     std::mt19937_64 rng(0x5eed0008);
     const auto pick = [&rng](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(rng);
     };
-    for (int round = 0; round < 60; ++round) {
-        const int lower5 = pick(1, 40), upper5 = lower5 + pick(0, 30);
-        const int lower6 = pick(1, 40), upper6 = lower6 + pick(0, 30);
-        const RatioTable table(lower5, upper5, lower6, upper6);
+    for (int round = 0; round < 90; ++round) {
+        const bool triples = round % 3 == 2;
+        const int lower4 = triples ? pick(1, 40) : 1, upper4 = lower4 + (triples ? pick(0, 12) : 0);
+        const int width = triples ? 12 : 30;
+        const int lower5 = pick(1, 40), upper5 = lower5 + pick(0, width);
+        const int lower6 = pick(1, 40), upper6 = lower6 + pick(0, width);
+        const RatioTable table = triples
+                                     ? RatioTable(lower4, upper4, lower5, upper5, lower6, upper6)
+                                     : RatioTable(lower5, upper5, lower6, upper6);
         ASSERT_FALSE(table.empty());
+        const auto quotient = [](int n4, int n5, int n6) {
+            return static_cast<double>(n4) * n6 / n5;
+        };
         for (int query = 0; query < 50; ++query) {
             // Ends on stored quotients, next to them, or anywhere.
             const auto end = [&] {
-                const double q = static_cast<double>(pick(lower6, upper6)) / pick(lower5, upper5);
+                const double q =
+                    quotient(pick(lower4, upper4), pick(lower5, upper5), pick(lower6, upper6));
                 switch (pick(0, 4)) {
                 case 0:
                     return std::nextafter(q, 0.0);
@@ -666,18 +726,35 @@ TEST(RatioTable, CollectsExactlyTheQuotientsInTheWindow) {
             std::vector<std::uint32_t> got;
             ASSERT_TRUE(table.Collect(low, high, std::numeric_limits<std::size_t>::max(), got));
             std::sort(got.begin(), got.end());
-            std::vector<std::pair<int, int>> gotPairs, wantPairs;
-            for (std::uint32_t p : got)
-                gotPairs.emplace_back(table.N5Of(p), table.N6Of(p));
-            for (int n5 = lower5; n5 <= upper5; ++n5)
-                for (int n6 = lower6; n6 <= upper6; ++n6) {
-                    const double q = static_cast<double>(n6) / n5;
-                    if (low <= q && q <= high)
-                        wantPairs.emplace_back(n5, n6);
-                }
-            ASSERT_EQ(gotPairs, wantPairs) << "window " << low << " .. " << high;
+            std::vector<std::tuple<int, int, int>> gotTriples, wantTriples;
+            for (std::uint32_t code : got)
+                gotTriples.emplace_back(table.N4Of(code), table.N5Of(code), table.N6Of(code));
+            for (int n4 = lower4; n4 <= upper4; ++n4)
+                for (int n5 = lower5; n5 <= upper5; ++n5)
+                    for (int n6 = lower6; n6 <= upper6; ++n6) {
+                        const double q = quotient(n4, n5, n6);
+                        if (low <= q && q <= high)
+                            wantTriples.emplace_back(n4, n5, n6);
+                    }
+            ASSERT_EQ(gotTriples, wantTriples) << "window " << low << " .. " << high;
+            if (!wantTriples.empty()) {
+                ASSERT_TRUE(table.MayHold(low, high)) << "window " << low << " .. " << high;
+            }
         }
     }
+}
+
+// The probe is worth asking only if it turns down narrow windows that miss
+// every quotient, both between quotients and outside their span.
+TEST(RatioTable, ProbeTurnsDownNarrowWindowsWithoutQuotients) {
+    const RatioTable pairs(10, 20, 10, 20);  // quotients 0.5 .. 2, none in (1, 1.05)
+    EXPECT_FALSE(pairs.MayHold(1.01, 1.0101));
+    EXPECT_FALSE(pairs.MayHold(0.1, 0.4));
+    EXPECT_FALSE(pairs.MayHold(2.1, 3.0));
+    EXPECT_TRUE(pairs.MayHold(1.0, 1.0));
+    const RatioTable triples(2, 3, 10, 20, 10, 20);  // 2 .. 6 times those
+    EXPECT_FALSE(triples.MayHold(2.02, 2.0202));
+    EXPECT_TRUE(triples.MayHold(3.0, 3.0));  // 3 * 15 / 15
 }
 
 TEST(RatioTable, ReportsOverflowAndStaysEmptyWhenItCannotOrderTheQuotients) {
@@ -688,8 +765,8 @@ TEST(RatioTable, ReportsOverflowAndStaysEmptyWhenItCannotOrderTheQuotients) {
     EXPECT_TRUE(table.Collect(0.0, 10.0, 121, pairs));
     EXPECT_EQ(pairs.size(), 121u);
 
-    EXPECT_TRUE(RatioTable(0, 5, 1, 5).empty());     // zero counts
-    EXPECT_TRUE(RatioTable(3, 2, 1, 5).empty());     // empty range
+    EXPECT_TRUE(RatioTable(0, 5, 1, 5).empty());        // zero counts
+    EXPECT_TRUE(RatioTable(3, 2, 1, 5).empty());        // empty range
     EXPECT_TRUE(RatioTable(1, 1000, 1, 1000).empty());  // too many pairs
 }
 
