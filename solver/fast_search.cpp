@@ -131,7 +131,7 @@ SearchResult FastSearch::Run() {
         m_hooks.ReportProgress(ProgressPercent(m_n[0], lo[0], hi[0]));
         // Built once the search has shown it is long, so that one that
         // meets its limit early does not pay for it.
-        if (m_n[0] == lo[0] && m_blockMethod == BlockMethod::QuotientTable)
+        if (m_n[0] == lo[0] && lo[0] < hi[0] && m_blockMethod == BlockMethod::QuotientTable)
             m_tripleTable = RatioTable(lo[3], hi[3], lo[4], hi[4], lo[5], hi[5]);
     }
     m_inputTeeth = TeethLeft();

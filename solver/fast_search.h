@@ -1,14 +1,17 @@
 // The engine behind SearchGearTrains.
 //
-// It walks N1 to N4 exactly as the nested loops do, polling once per
-// combination, but evaluates only the combinations that can be accepted:
-// whole subtrees are skipped when the configuration's rules or the extreme
-// reductions of the remaining gears rule them out, and the N5 x N6 block of
-// a combination is reduced to the few pairs near the target, found in a
-// sorted table of N6 / N5 quotients or as contiguous runs of N6. Every pair
-// that is not skipped is decided by the exact acceptance expression, and
-// skipped parts still make their stop polls and leave the loop variables
-// where the loops would, so the hooks see the same calls in the same order.
+// It makes the stop polls, progress reports and solutions of the nested
+// loops, in their order, but evaluates only the combinations that can be
+// accepted: whole subtrees are skipped when the configuration's rules or
+// the extreme reductions of the remaining gears rule them out, and the
+// candidates of an N4 loop, or of the whole N3 x N4 plane of one N1 and N2,
+// come from a widened target window: a sorted table of N6 / N5 or of
+// N4 N6 / N5 quotients, a run of N6, or the few N4 of a single-pair block.
+// Every candidate is decided by the exact acceptance expression. Polls with
+// nothing between them run as bare loops of calls, and the loop variables
+// live in the engine: only the counts handed to AcceptSolution and the
+// input's teeth at the end must match the loops, and TeethLeft() derives
+// the latter from the bounds and the combination where the search ended.
 #pragma once
 
 #include "solver/ratio_table.h"
@@ -98,9 +101,11 @@ private:
     const ToothCounts m_initialTeeth;
     // The loop variables. Only what the caller can observe follows the
     // loops exactly: every count handed to AcceptSolution, and N1 to N4 at
-    // the poll that stops the search. N4 is written only where a block is
-    // searched (the poll loops keep it in a register), N5 and N6 only where
-    // a pair is evaluated; TeethLeft() turns this into the loops' end state.
+    // the poll that stops the search. Poll loops count in registers and
+    // write N3 and N4 only when a poll stops them or a candidate is
+    // evaluated, N5 and N6 are written only for a candidate, and between
+    // those the counts may hold anything (planes use N3 as scratch while
+    // collecting); TeethLeft() turns this into the loops' end state.
     ToothCounts m_n;
 
     Window m_window = Window::Empty;
