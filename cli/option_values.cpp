@@ -29,7 +29,12 @@ std::optional<T> FromChars(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    // Appended piece by piece: "'" + std::string(...) trips a false
+    // -Wrestrict in GCC 12 at -O3.
+    std::string quoted(1, '\'');
+    quoted.append(text);
+    quoted.push_back('\'');
+    return quoted;
 }
 
 }  // namespace
