@@ -47,12 +47,12 @@ private:
         QuotientTable,  // the sorted N6 / N5 table
         N6Runs,         // one run of N6 per N5, when the table would be too big
     };
-    // The N4 values worth a block under the current N1 to N3, and what the
-    // table lookup needs from them.
     // A combination under the current N1 and N2 that can be accepted.
     struct PlaneCandidate {
         int n3, n4, n5, n6;
     };
+    // The N4 values worth a block under the current N1 to N3, and what the
+    // table lookup needs from them.
     struct N4Plan {
         int first = 0;
         int last = -1;

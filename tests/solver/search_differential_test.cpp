@@ -770,8 +770,10 @@ TEST(RatioTable, ReportsOverflowAndStaysEmptyWhenItCannotOrderTheQuotients) {
     EXPECT_TRUE(RatioTable(1, 1000, 1, 1000).empty());  // too many pairs
 }
 
-// What the N6 runs rest on: for positive counts the search-form reduction
-// never falls as N6 rises, so the accepted N6 of one N1..N5 are contiguous.
+// Why one N6 run per N5 is all there is: for positive counts the search-form
+// reduction never falls as N6 rises, so the accepted N6 of one N1..N5 are
+// contiguous. (The runs themselves come from the widened window and are
+// settled by the exact test, so they do not lean on this.)
 TEST(SearchReduction, NeverFallsAsN6RisesForPositiveCounts) {
     std::mt19937_64 rng(0x5eed0009);
     const auto pick = [&rng](int low, int high) {
