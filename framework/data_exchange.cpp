@@ -13,6 +13,7 @@
 #include <charconv>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -60,6 +61,24 @@ void DataExchange::Fail(const QString& message) {
         combo->lineEdit()->selectAll();
 }
 
+bool BindAndBuild(ControlHost& host, const DialogTemplate& dialogTemplate,
+                  const ExchangeFields& fields) {
+    {
+        DataExchange binding(host, DataExchange::Phase::Bind);
+        fields(binding);
+    }
+    return host.Build(dialogTemplate);
+}
+
+bool RunExchange(ControlHost& host, bool saveAndValidate, const ExchangeFields& fields) {
+    if (!host.IsBuilt())
+        return false;
+    ControlHost::ExchangeScope guard(host);
+    DataExchange dx(host, saveAndValidate ? DataExchange::Phase::Read : DataExchange::Phase::Write);
+    fields(dx);
+    return !dx.Failed();
+}
+
 std::optional<int> ParseExchangeInt(const QString& text) {
     const std::string bytes = text.toStdString();
     const char* start = bytes.c_str();
@@ -84,6 +103,10 @@ std::optional<double> ParseExchangeDouble(const QString& text) {
 }
 
 QString FormatExchangeDouble(double value) {
+    // The C library writes a NaN with its sign bit set (what 0 * inf gives on
+    // x86) as "-nan"; the sign of a NaN carries nothing worth showing.
+    if (std::isnan(value))
+        return QStringLiteral("nan");
     char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tervane {
@@ -51,6 +52,18 @@ private:
     bool m_failed = false;
     QWidget* m_lastControl = nullptr;
 };
+
+// An owner's DoDataExchange, as the two steps below run it.
+using ExchangeFields = std::function<void(DataExchange&)>;
+
+// Binds the owner's members (the Bind phase), then builds the template's
+// controls; returns whether the build succeeded.
+bool BindAndBuild(ControlHost& host, const DialogTemplate& dialogTemplate,
+                  const ExchangeFields& fields);
+
+// One exchange in either direction with the owner's handlers muted. False
+// when the controls are not built yet or a read refused a field.
+bool RunExchange(ControlHost& host, bool saveAndValidate, const ExchangeFields& fields);
 
 // Binds a member pointer to control id: in the binding phase registers a
 // factory creating T (any QWidget subclass with a (QWidget* parent)
@@ -94,7 +107,7 @@ std::optional<int> ParseExchangeInt(const QString& text);
 // A real number as strtod reads it in the C locale ("inf", "nan", "1e-3",
 // hexadecimal included), with nothing but blanks around it.
 std::optional<double> ParseExchangeDouble(const QString& text);
-// C "%.15g": 2.086, 0.001, 0.416666666666667, 1e+20, inf, nan.
+// C "%.15g": 2.086, 0.001, 0.416666666666667, 1e+20, inf; any NaN as "nan".
 QString FormatExchangeDouble(double value);
 
 // The refusal messages.

@@ -63,11 +63,7 @@ bool Dialog::EnsureBuilt() {
     if (!dialogTemplate)
         return false;
 
-    {
-        DataExchange binding(*m_host, DataExchange::Phase::Bind);
-        DoDataExchange(binding);
-    }
-    m_host->Build(*dialogTemplate);
+    BindAndBuild(*m_host, *dialogTemplate, [this](DataExchange& dx) { DoDataExchange(dx); });
 
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (dialogTemplate->Has(DialogStyleSysMenu))
@@ -123,13 +119,7 @@ void Dialog::CenterOverOwner() {
 }
 
 bool Dialog::UpdateData(bool saveAndValidate) {
-    if (!m_host->IsBuilt())
-        return false;
-    ControlHost::ExchangeScope guard(*m_host);
-    DataExchange dx(*m_host,
-                    saveAndValidate ? DataExchange::Phase::Read : DataExchange::Phase::Write);
-    DoDataExchange(dx);
-    return !dx.Failed();
+    return RunExchange(*m_host, saveAndValidate, [this](DataExchange& dx) { DoDataExchange(dx); });
 }
 
 void Dialog::EndDialog(int result) {

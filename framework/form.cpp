@@ -20,21 +20,11 @@ bool Form::Create() {
     if (!formTemplate)
         return false;
     formTemplate->styles |= DialogStyleChild;
-    {
-        DataExchange binding(*m_host, DataExchange::Phase::Bind);
-        DoDataExchange(binding);
-    }
-    return m_host->Build(*formTemplate);
+    return BindAndBuild(*m_host, *formTemplate, [this](DataExchange& dx) { DoDataExchange(dx); });
 }
 
 bool Form::UpdateData(bool saveAndValidate) {
-    if (!m_host->IsBuilt())
-        return false;
-    ControlHost::ExchangeScope guard(*m_host);
-    DataExchange dx(*m_host,
-                    saveAndValidate ? DataExchange::Phase::Read : DataExchange::Phase::Write);
-    DoDataExchange(dx);
-    return !dx.Failed();
+    return RunExchange(*m_host, saveAndValidate, [this](DataExchange& dx) { DoDataExchange(dx); });
 }
 
 void Form::OnInitialUpdate() {
