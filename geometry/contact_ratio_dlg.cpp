@@ -1,6 +1,5 @@
 #include "geometry/contact_ratio_dlg.h"
 
-#include "framework/controls.h"
 #include "res/resource_bundle.h"
 
 #include <QLineEdit>
@@ -31,28 +30,16 @@ enum : int {
     kIdPressureAngle = 1040,
 };
 
-// The exchange of a double, but written as ShownValue writes it: a
-// degenerate result shows as "inf", "-inf" or "nan" (never "-nan"), texts
-// the read accepts back as the same value, so one degenerate computation
-// does not refuse every later read at its result field.
+// The exchange of a double result. Fifteen digits are wider than the
+// template's fields, which show the leading ones; the whole value is in the
+// read-only field's tooltip.
 void DDX_Shown(DataExchange& dx, int id, double& value) {
-    if (dx.GetPhase() != DataExchange::Phase::Write) {
-        DDX_Text(dx, id, value);
+    DDX_Text(dx, id, value);
+    if (dx.GetPhase() != DataExchange::Phase::Write)
         return;
-    }
-    QWidget* control = dx.PrepareControl(id);
-    if (!control)
-        return;
-    const QString text = QString::fromStdString(ShownValue(value));
-    SetControlText(control, text);
-    // Fifteen digits are wider than the template's fields. Show the leading
-    // digits, as the original edit controls did, rather than the trailing
-    // ones that setText scrolls to; the whole value is in the tooltip.
-    if (auto edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setCursorPosition(0);
-        if (edit->isReadOnly())
-            edit->setToolTip(text);
-    }
+    auto edit = qobject_cast<QLineEdit*>(dx.LastControl());
+    if (edit && edit->isReadOnly())
+        edit->setToolTip(edit->text());
 }
 
 }  // namespace
