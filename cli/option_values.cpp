@@ -45,11 +45,17 @@ std::string FormatNumber(double value) {
     return error == std::errc{} ? std::string(buffer, end) : std::string("?");
 }
 
+std::optional<double> ReadFiniteNumber(std::string_view text) {
+    const std::optional<double> value = FromChars<double>(text);
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
 Checked<double> ReadReal(std::string_view option, std::string_view text, double minimum,
                          double maximum) {
-    const std::optional<double> value = FromChars<double>(text);
-    // Written as a negation so that NaN, which compares false, is refused.
-    if (!value || !std::isfinite(*value) || !(*value >= minimum && *value <= maximum))
+    const std::optional<double> value = ReadFiniteNumber(text);
+    if (!value || *value < minimum || *value > maximum)
         return std::string(option) + ": expected a number from " + FormatNumber(minimum) + " to " +
                FormatNumber(maximum) + ", got " + Quoted(text);
     return *value;

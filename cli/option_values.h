@@ -14,6 +14,9 @@ namespace tervane::cli {
 template <typename T>
 using Checked = std::variant<T, std::string>;  // the value, or the refusal
 
+// Any finite decimal number, blanks around it allowed; nothing else.
+std::optional<double> ReadFiniteNumber(std::string_view text);
+
 // A finite decimal number within [minimum, maximum].
 Checked<double> ReadReal(std::string_view option, std::string_view text, double minimum,
                          double maximum);

@@ -6,7 +6,6 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -36,25 +35,10 @@ struct PairInput {
     double angle = 0.0;
 };
 
-// Any finite decimal number: the computation takes zero and negative values
-// and shows what they give, so only text that is no number is refused.
-std::optional<double> ReadNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::string TakeNumber(std::string_view option, const std::string& text, double& value) {
-    if (const std::optional<double> number = ReadNumber(text)) {
+    // Zero and negative values are computed and shown as they come out, so
+    // only text that is no finite number is refused.
+    if (const std::optional<double> number = ReadFiniteNumber(text)) {
         value = *number;
         return {};
     }

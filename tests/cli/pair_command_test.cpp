@@ -1,4 +1,4 @@
-#include "cli/cli_app.h"
+#include "cli_run.h"
 #include "tests/geometry/worked_examples.h"
 
 #include <gmock/gmock.h>
@@ -19,36 +19,23 @@ using geometry_examples::ShowsAs;
 using geometry_examples::WorkedExample;
 using ::testing::HasSubstr;
 
-struct PairRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-
-    // "name = value unit" lines as name -> {value, unit}.
-    std::map<std::string, std::pair<std::string, std::string>> Fields() const {
-        std::map<std::string, std::pair<std::string, std::string>> fields;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream words(line);
-            std::string name, equals, value, unit;
-            words >> name >> equals >> value;
-            std::getline(words >> std::ws, unit);
-            EXPECT_EQ(equals, "=") << line;
-            fields[name] = {value, unit};
-        }
-        return fields;
+// "name = value unit" lines as name -> {value, unit}.
+std::map<std::string, std::pair<std::string, std::string>> Fields(const CliRun& run) {
+    std::map<std::string, std::pair<std::string, std::string>> fields;
+    for (const std::string& line : run.OutLines()) {
+        std::istringstream words(line);
+        std::string name, equals, value, unit;
+        words >> name >> equals >> value;
+        std::getline(words >> std::ws, unit);
+        EXPECT_EQ(equals, "=") << line;
+        fields[name] = {value, unit};
     }
-};
+    return fields;
+}
 
-PairRun RunPair(std::vector<std::string> args) {
+CliRun RunPair(std::vector<std::string> args) {
     args.insert(args.begin(), "pair");
-    std::ostringstream out;
-    std::ostringstream err;
-    PairRun run;
-    run.status = RunCli(args, Streams{out, err});
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+    return RunTool(args);
 }
 
 std::string Arg(double value) {
@@ -71,10 +58,10 @@ class PairWorkedExampleTest : public ::testing::TestWithParam<WorkedExample> {};
 
 TEST_P(PairWorkedExampleTest, TextNamesEveryFieldWithItsUnit) {
     const WorkedExample& e = GetParam();
-    const PairRun run = RunPair(ArgsOf(e));
+    const CliRun run = RunPair(ArgsOf(e));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const auto fields = run.Fields();
+    const auto fields = Fields(run);
     const std::string lengthUnit = e.unit == ToothSizeUnit::Module ? "mm" : "in";
     for (std::size_t i = 0; i < kGearPairFields.size(); ++i) {
         const GearPairField& field = kGearPairFields[i];
@@ -92,7 +79,7 @@ TEST_P(PairWorkedExampleTest, JsonCarriesInputsUnitAndFields) {
     const WorkedExample& e = GetParam();
     std::vector<std::string> args = ArgsOf(e);
     args.insert(args.end(), {"--format", "json"});
-    const PairRun run = RunPair(args);
+    const CliRun run = RunPair(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json doc = nlohmann::json::parse(run.out);
     const bool module = e.unit == ToothSizeUnit::Module;
@@ -120,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(PairCommand, PairWorkedExampleTest, ::testing::ValuesIn
                          });
 
 TEST(PairCommand, AngleDefaultsTo20AndTheLinesComeInFieldOrder) {
-    const PairRun run = RunPair({"--teeth", "20", "20", "--pitch", "48"});
+    const CliRun run = RunPair({"--teeth", "20", "20", "--pitch", "48"});
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "teeth1 = 20\n"
@@ -157,12 +144,12 @@ class PairDegenerateTest : public ::testing::TestWithParam<DegenerateCase> {};
 // in the text and as those strings in JSON.
 TEST_P(PairDegenerateTest, NonFiniteValuesShowAsInfOrNan) {
     const DegenerateCase& c = GetParam();
-    const PairRun text = RunPair(c.args);
+    const CliRun text = RunPair(c.args);
     ASSERT_EQ(text.status, 0) << text.err;
-    const auto fields = text.Fields();
+    const auto fields = Fields(text);
     std::vector<std::string> jsonArgs = c.args;
     jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
-    const PairRun json = RunPair(jsonArgs);
+    const CliRun json = RunPair(jsonArgs);
     ASSERT_EQ(json.status, 0) << json.err;
     const nlohmann::json doc = nlohmann::json::parse(json.out);
     for (const auto& [name, shown] : c.shown) {
@@ -220,7 +207,7 @@ class PairRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PairRefusalTest, ExitsTwoNamingTheOptionAndPrintsNothing) {
     const RefusalCase& c = GetParam();
-    const PairRun run = RunPair(c.args);
+    const CliRun run = RunPair(c.args);
     EXPECT_EQ(run.status, kExitRefused);
     EXPECT_EQ(run.out, "");
     EXPECT_THAT(run.err, HasSubstr(c.option));
@@ -254,9 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(PairCommand, NegativeNumbersAreValuesNotOptions) {
-    const PairRun run = RunPair({"--teeth", "-20", "40", "--pitch", "10", "--angle", "-20"});
+    const CliRun run = RunPair({"--teeth", "-20", "40", "--pitch", "10", "--angle", "-20"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto fields = run.Fields();
+    const auto fields = Fields(run);
     EXPECT_EQ(fields.at("teeth1").first, "-20");
     EXPECT_EQ(fields.at("pitchDiameter1").first, "-2");
     EXPECT_EQ(fields.at("pressureAngle").first, "-20");

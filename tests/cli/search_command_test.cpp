@@ -1,40 +1,15 @@
-#include "cli/cli_app.h"
+#include "cli_run.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <sstream>
 
 namespace tervane::cli {
 namespace {
 
 using ::testing::HasSubstr;
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-
-    std::vector<std::string> OutLines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-};
-
-CliRun RunTool(std::vector<std::string> args, bool terminal = false) {
-    std::ostringstream out;
-    std::ostringstream err;
-    CliRun run;
-    run.status = RunCli(args, Streams{out, err, terminal});
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 TEST(SearchCommand, DefaultsFindTheSingleReductionSolution) {
     const CliRun run = RunTool({"search"});
