@@ -222,6 +222,22 @@ std::int64_t PollCount(GearSearchInput input) {
     return polls;
 }
 
+// The gears (index pairs) that the configuration's rules want equal.
+std::vector<std::pair<int, int>> EqualGears(GearTrainConfig config) {
+    switch (config) {
+    case GearTrainConfig::DoubleN1EqualsN3:
+        return {{0, 2}};
+    case GearTrainConfig::DoubleN2EqualsN4:
+        return {{1, 3}};
+    case GearTrainConfig::DoubleBothEqual:
+        return {{0, 2}, {1, 3}};
+    case GearTrainConfig::TripleEqualCompounds:
+        return {{1, 3}, {2, 4}};
+    default:
+        return {};
+    }
+}
+
 class CaseMaker {
 public:
     explicit CaseMaker(std::uint64_t seed) : m_rng(seed) {}
@@ -250,24 +266,8 @@ public:
             if (b.lower[to] <= n[from] && n[from] <= b.upper[to])
                 n[to] = n[from];
         };
-        switch (input.config) {
-        case GearTrainConfig::DoubleN1EqualsN3:
-            copy(0, 2);
-            break;
-        case GearTrainConfig::DoubleN2EqualsN4:
-            copy(1, 3);
-            break;
-        case GearTrainConfig::DoubleBothEqual:
-            copy(0, 2);
-            copy(1, 3);
-            break;
-        case GearTrainConfig::TripleEqualCompounds:
-            copy(1, 3);
-            copy(2, 4);
-            break;
-        default:
-            break;
-        }
+        for (const auto& [from, to] : EqualGears(input.config))
+            copy(from, to);
         return n;
     }
 
@@ -323,24 +323,8 @@ public:
             r.minimum = std::max(1, r.minimum + shift);
             r.maximum = std::max(r.minimum, r.maximum + shift);
         };
-        switch (input.config) {
-        case GearTrainConfig::DoubleN1EqualsN3:
-            overlap(0, 2);
-            break;
-        case GearTrainConfig::DoubleN2EqualsN4:
-            overlap(1, 3);
-            break;
-        case GearTrainConfig::DoubleBothEqual:
-            overlap(0, 2);
-            overlap(1, 3);
-            break;
-        case GearTrainConfig::TripleEqualCompounds:
-            overlap(1, 3);
-            overlap(2, 4);
-            break;
-        default:
-            break;
-        }
+        for (const auto& [from, to] : EqualGears(input.config))
+            overlap(from, to);
     }
 
 private:
