@@ -120,26 +120,26 @@ void CContactRatioDlg::OnCalculate() {
 }
 
 void CContactRatioDlg::OnModule() {
-    if (m_moduleMode)
-        return;
-    UpdateData(true);
-    m_moduleMode = true;
-    m_pitchMode = false;
-    TakeAngleFromText();
-    m_pitchOrModule = ConvertToothSize(m_pitchOrModule);
-    Compute(ToothSizeUnit::Module);
-    UpdateData(false);
+    SwitchUnit(ToothSizeUnit::Module);
 }
 
 void CContactRatioDlg::OnPitch() {
-    if (m_pitchMode)
+    SwitchUnit(ToothSizeUnit::DiametralPitch);
+}
+
+// Either radio button: the entered value becomes the same size in the other
+// unit (25.4 / value both ways) and everything is computed again in it. A
+// click on the unit already in use changes nothing.
+void CContactRatioDlg::SwitchUnit(ToothSizeUnit unit) {
+    const bool module = unit == ToothSizeUnit::Module;
+    if (module ? m_moduleMode : m_pitchMode)
         return;
     UpdateData(true);
-    m_moduleMode = false;
-    m_pitchMode = true;
+    m_moduleMode = module;
+    m_pitchMode = !module;
     TakeAngleFromText();
     m_pitchOrModule = ConvertToothSize(m_pitchOrModule);
-    Compute(ToothSizeUnit::DiametralPitch);
+    Compute(unit);
     UpdateData(false);
 }
 

@@ -51,6 +51,7 @@ private:
     void OnModule();
     void OnInputFocus();
 
+    void SwitchUnit(ToothSizeUnit unit);
     void TakeAngleFromText();
     void Compute(ToothSizeUnit unit);
     void Store(const GearPairGeometry& geometry);
