@@ -1,6 +1,7 @@
 #include "cli/pair_command.h"
 
 #include "cli/option_values.h"
+#include "common/number_text.h"
 #include "geometry/gear_pair.h"
 
 #include <CLI/CLI.hpp>
@@ -93,18 +94,18 @@ const char* ToothSizeName(ToothSizeUnit unit) {
 nlohmann::ordered_json JsonValue(double value) {
     if (std::isfinite(value))
         return value;
-    return ShownValue(value);
+    return FormatGeneral(value);
 }
 
 void WriteText(const PairInput& in, const GearPairGeometry& g, std::ostream& out) {
     out << "teeth1 = " << in.teeth1 << '\n'
         << "teeth2 = " << in.teeth2 << '\n'
-        << ToothSizeName(in.unit) << " = " << ShownValue(in.toothSize)
+        << ToothSizeName(in.unit) << " = " << FormatGeneral(in.toothSize)
         << (in.unit == ToothSizeUnit::Module ? " mm" : " per in") << '\n'
-        << "pressureAngle = " << ShownValue(in.angle) << " deg\n"
+        << "pressureAngle = " << FormatGeneral(in.angle) << " deg\n"
         << "unit = " << LengthUnit(in.unit) << '\n';
     for (const GearPairField& field : kGearPairFields) {
-        out << field.name << " = " << ShownValue(g.*field.member);
+        out << field.name << " = " << FormatGeneral(g.*field.member);
         if (field.isLength)
             out << ' ' << LengthSymbol(in.unit);
         out << '\n';

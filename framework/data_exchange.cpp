@@ -1,5 +1,7 @@
 #include "framework/data_exchange.h"
 
+#include "common/number_text.h"
+
 #include "framework/controls.h"
 #include "framework/modal_runner.h"
 
@@ -7,39 +9,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include <locale.h>
-#include <cctype>
-#include <cerrno>
-#include <charconv>
-#include <climits>
-#include <clocale>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace tervane {
-
-namespace {
-
-// Numbers read the same whatever locale the platform set for the process.
-locale_t CLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-bool OnlyBlanks(const char* text) {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' ||
-           *text == '\v')
-        ++text;
-    return *text == '\0';
-}
-
-}  // namespace
 
 QWidget* DataExchange::PrepareControl(int id) {
     if (m_phase == Phase::Bind || m_failed)
         return nullptr;
     m_lastControl = m_host.Item(id);
+    m_lastOutOfRange = false;
     if (!m_lastControl)
         qWarning("data exchange: template %d has no control %d", m_host.Template().id, id);
     return m_lastControl;
@@ -80,37 +58,16 @@ bool RunExchange(ControlHost& host, bool saveAndValidate, const ExchangeFields& 
 }
 
 std::optional<int> ParseExchangeInt(const QString& text) {
-    const std::string bytes = text.toStdString();
-    const char* start = bytes.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long value = strtoll_l(start, &end, 10, CLocale());
-    if (end == start || !OnlyBlanks(end))
-        return std::nullopt;
-    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
-        return std::nullopt;
-    return static_cast<int>(value);
+    return ReadInteger(text.toStdString());
 }
 
 std::optional<double> ParseExchangeDouble(const QString& text) {
-    const std::string bytes = text.toStdString();
-    const char* start = bytes.c_str();
-    char* end = nullptr;
-    const double value = strtod_l(start, &end, CLocale());
-    if (end == start || !OnlyBlanks(end))
-        return std::nullopt;
-    return value;
+    const std::optional<NumberRead> read = ReadNumber(text.toStdString());
+    return read ? std::optional<double>(read->value) : std::nullopt;
 }
 
 QString FormatExchangeDouble(double value) {
-    // The C library writes a NaN with its sign bit set (what 0 * inf gives on
-    // x86) as "-nan"; the sign of a NaN carries nothing worth showing.
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+    return QString::fromStdString(FormatGeneral(value));
 }
 
 QString IntegerRequiredMessage() {
@@ -151,12 +108,13 @@ void DDX_Text(DataExchange& dx, int id, double& value) {
     if (!control)
         return;
     if (dx.SaveAndValidate()) {
-        const std::optional<double> parsed = ParseExchangeDouble(ControlText(control));
+        const std::optional<NumberRead> parsed = ReadNumber(ControlText(control).toStdString());
         if (!parsed) {
             dx.Fail(NumberRequiredMessage());
             return;
         }
-        value = *parsed;
+        value = parsed->value;
+        dx.NoteOutOfRange(parsed->outOfRange);
     } else {
         SetControlText(control, FormatExchangeDouble(value));
     }
@@ -216,8 +174,10 @@ void DDV_MinMaxInt(DataExchange& dx, int value, int minimum, int maximum) {
 void DDV_MinMaxDouble(DataExchange& dx, double value, double minimum, double maximum) {
     if (!dx.SaveAndValidate() || dx.Failed() || !dx.LastControl())
         return;
-    // Written so that a NaN, which lies in no range, is refused too.
-    if (!(value >= minimum && value <= maximum))
+    // Written so that a NaN, which lies in no range, is refused too; so is a
+    // text whose number overflowed or underflowed ("1e999", "1e-400"), which
+    // stands for no value the field holds.
+    if (!(value >= minimum && value <= maximum) || dx.LastOutOfRange())
         dx.Fail(NumberRangeMessage(minimum, maximum));
 }
 

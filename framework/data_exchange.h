@@ -46,11 +46,17 @@ public:
     // Refuses the last control: message box, focus, selection, end of read.
     void Fail(const QString& message);
 
+    // Whether the number just read overflowed or underflowed; a range check
+    // after it refuses the field.
+    void NoteOutOfRange(bool outOfRange) { m_lastOutOfRange = outOfRange; }
+    bool LastOutOfRange() const { return m_lastOutOfRange; }
+
 private:
     ControlHost& m_host;
     Phase m_phase;
     bool m_failed = false;
     QWidget* m_lastControl = nullptr;
+    bool m_lastOutOfRange = false;
 };
 
 // An owner's DoDataExchange, as the two steps below run it.

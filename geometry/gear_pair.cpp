@@ -42,18 +42,6 @@ double ConvertToothSize(double value) {
     return kMillimetresPerInch / value;
 }
 
-std::string ShownValue(double value) {
-    // The C library writes a NaN with its sign bit set (what 0 * inf gives
-    // on x86) as "-nan"; a sign on NaN carries nothing worth showing.
-    if (std::isnan(value))
-        return "nan";
-    if (std::isinf(value))
-        return value > 0 ? "inf" : "-inf";
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return buffer;
-}
-
 GearPairGeometry ComputeGearPair(int teeth1, int teeth2, double toothSize, ToothSizeUnit unit,
                                  double pressureAngleDegrees) {
     const bool module = unit == ToothSizeUnit::Module;

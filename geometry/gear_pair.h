@@ -81,9 +81,4 @@ double ContactRatio(double outerRadius1, double baseRadius1, double outerRadius2
 // 25.4 / value: a diametral pitch to the equivalent module and back.
 double ConvertToothSize(double value);
 
-// A value as the calculator shows it: "%.15g", with the non-finite values as
-// "inf", "-inf" and "nan" whatever their sign bit, so that strtod reads every
-// shown text back as the value it stands for.
-std::string ShownValue(double value);
-
 }  // namespace tervane

@@ -81,9 +81,6 @@ constexpr bool IsTripleConfig(GearTrainConfig config) {
     return GearCount(config) == 6;
 }
 
-// The text the configuration selector shows for the configuration.
-std::string_view SelectorText(GearTrainConfig config);
-
 // Short name used on the command line ("single", "double-n1-n3", ...).
 std::string_view ConfigName(GearTrainConfig config);
 

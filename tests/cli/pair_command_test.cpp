@@ -1,4 +1,5 @@
 #include "cli_run.h"
+#include "common/number_text.h"
 #include "tests/geometry/worked_examples.h"
 
 #include <gmock/gmock.h>
@@ -94,7 +95,7 @@ TEST_P(PairWorkedExampleTest, JsonCarriesInputsUnitAndFields) {
         const GearPairField& field = kGearPairFields[i];
         const nlohmann::json& value = doc.at(std::string(field.name));
         ASSERT_TRUE(value.is_number()) << field.name;
-        EXPECT_TRUE(ShowsAs(field.name, ShownValue(value.get<double>()), e.shown[i]));
+        EXPECT_TRUE(ShowsAs(field.name, FormatGeneral(value.get<double>()), e.shown[i]));
         const GearPairGeometry g =
             ComputeGearPair(e.teeth1, e.teeth2, e.toothSize, e.unit, e.angle);
         EXPECT_EQ(value.get<double>(), g.*field.member) << field.name;
@@ -157,7 +158,7 @@ TEST_P(PairDegenerateTest, NonFiniteValuesShowAsInfOrNan) {
         if (shown == "inf" || shown == "-inf" || shown == "nan")
             EXPECT_EQ(doc.at(name), shown) << name;
         else
-            EXPECT_EQ(ShownValue(doc.at(name).get<double>()), shown) << name;
+            EXPECT_EQ(FormatGeneral(doc.at(name).get<double>()), shown) << name;
     }
 }
 

@@ -192,35 +192,5 @@ TEST(GearPairDegenerate, NegativeToothCountPutsANegativeUnderTheRoot) {
     EXPECT_FALSE(std::isnan(ComputeGearPair(-1, 40, 10.0, P, 20.0).contactRatio));
 }
 
-TEST(GearPairShownValue, FifteenDigitsAndNonFiniteValuesThatReadBack) {
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nanFromArithmetic = 0.0 * inf;  // sign bit set on x86
-    const struct {
-        double value;
-        const char* shown;
-    } cases[] = {
-        {48.0, "48"},
-        {20.0 / 48.0, "0.416666666666667"},
-        {25.4 / 48.0, "0.529166666666667"},
-        {1e300 * 10, "1e+301"},
-        {-0.0, "-0"},
-        {inf, "inf"},
-        {-inf, "-inf"},
-        {nanFromArithmetic, "nan"},
-        {-std::numeric_limits<double>::quiet_NaN(), "nan"},
-        {std::numeric_limits<double>::quiet_NaN(), "nan"},
-        {-1.5e308, "-1.5e+308"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown);
-        EXPECT_EQ(ShownValue(c.value), c.shown);
-        const double back = std::strtod(c.shown, nullptr);
-        if (std::isnan(c.value))
-            EXPECT_TRUE(std::isnan(back));
-        else
-            EXPECT_EQ(G15(back), G15(c.value));
-    }
-}
-
 }  // namespace
 }  // namespace tervane

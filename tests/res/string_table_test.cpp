@@ -1,6 +1,7 @@
 // Every text of the string table, as the program shows it.
 #include "framework/string_table.h"
 #include "res/resource_bundle.h"
+#include "res/resource_ids.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -14,40 +15,40 @@ TEST(StringTable, HoldsEveryTextWithItsId) {
         int id;
         const char* text;
     } entries[] = {
-        {57344, "Velmora"},
-        {104, "Windows sockets initialization failed."},
-        {57346, "Select an object on which to get Help"},
-        {50000, "Double-Click to have solution shown above."},
-        {50001, "Input the desired accuracy of Target +/- Convergence Range."},
-        {61447, "Number of teeth on this gear; Manipulate value with spin control."},
-        {61448, "Input MINIMUM number of teeth for gear shown below."},
-        {61449, "Input MINIMUM number of teeth for gear shown above."},
-        {61450, "Input MAXIMUM number of teeth for gear shown below."},
-        {61451, "Input MAXIMUM number of teeth for gear shown above."},
-        {61452, "Input the maximum number of solutions to be found (>0, <500)"},
-        {61453, "The actual number of solutions found. "},
-        {61454, "Shows the reduction of the solution shown above."},
-        {61455, "Input the desired gear train reduction."},
-        {61456, "Absolute value of target reduction less calculated reduction."},
-        {61458, "Press to find solution."},
-        {61459, "Color code for maximum number of teeth to input for each gear below."},
-        {61460, "Color code for minimum number of teeth to input for each gear below."},
-        {61461, "Choose gear train configuration.  Each is mutually exclusive of the other."},
-        {57665, "Quit the application; prompts to save documents"},
-        {57664, "Display program information, version number and copyright"},
-        {32773, "Velmora Instructions"},
-        {61184, "Change the window size"},
-        {61185, "Change the window position"},
-        {61186, "Reduce the window to an icon"},
-        {61187, "Enlarge the window to full size"},
-        {61190, "Close the active window and prompts to save the documents"},
-        {61202, "Restore the window to normal size"},
-        {59136, "EXT"},
-        {59137, "CAP"},
-        {59138, "NUM"},
-        {59139, "SCRL"},
-        {59140, "OVR"},
-        {59141, "REC"},
+        {IDS_APP_TITLE, "Velmora"},
+        {IDS_SOCKETS_INIT_FAILED, "Windows sockets initialization failed."},
+        {IDS_HELP_MODE_MESSAGE, "Select an object on which to get Help"},
+        {IDS_LIST_TIP, "Double-Click to have solution shown above."},
+        {IDS_RANGE_TIP, "Input the desired accuracy of Target +/- Convergence Range."},
+        {IDS_PROFILE_TIP, "Number of teeth on this gear; Manipulate value with spin control."},
+        {IDS_MIN_BELOW_TIP, "Input MINIMUM number of teeth for gear shown below."},
+        {IDS_MIN_ABOVE_TIP, "Input MINIMUM number of teeth for gear shown above."},
+        {IDS_MAX_BELOW_TIP, "Input MAXIMUM number of teeth for gear shown below."},
+        {IDS_MAX_ABOVE_TIP, "Input MAXIMUM number of teeth for gear shown above."},
+        {IDS_MAX_SOLUTIONS_TIP, "Input the maximum number of solutions to be found (>0, <500)"},
+        {IDS_SOLUTIONS_FOUND_TIP, "The actual number of solutions found. "},
+        {IDS_REDUCTION_TIP, "Shows the reduction of the solution shown above."},
+        {IDS_TARGET_TIP, "Input the desired gear train reduction."},
+        {IDS_DIFFERENCE_TIP, "Absolute value of target reduction less calculated reduction."},
+        {IDS_SOLVE_TIP, "Press to find solution."},
+        {IDS_MAX_LEGEND_TIP, "Color code for maximum number of teeth to input for each gear below."},
+        {IDS_MIN_LEGEND_TIP, "Color code for minimum number of teeth to input for each gear below."},
+        {IDS_CONFIG_TIP, "Choose gear train configuration.  Each is mutually exclusive of the other."},
+        {ID_APP_EXIT, "Quit the application; prompts to save documents"},
+        {ID_APP_ABOUT, "Display program information, version number and copyright"},
+        {ID_INSTRUCTIONS, "Velmora Instructions"},
+        {ID_SC_SIZE, "Change the window size"},
+        {ID_SC_MOVE, "Change the window position"},
+        {ID_SC_MINIMIZE, "Reduce the window to an icon"},
+        {ID_SC_MAXIMIZE, "Enlarge the window to full size"},
+        {ID_SC_CLOSE, "Close the active window and prompts to save the documents"},
+        {ID_SC_RESTORE, "Restore the window to normal size"},
+        {ID_INDICATOR_EXT, "EXT"},
+        {ID_INDICATOR_CAPS, "CAP"},
+        {ID_INDICATOR_NUM, "NUM"},
+        {ID_INDICATOR_SCRL, "SCRL"},
+        {ID_INDICATOR_OVR, "OVR"},
+        {ID_INDICATOR_REC, "REC"},
     };
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.id);
@@ -59,8 +60,8 @@ TEST(StringTable, HoldsEveryTextWithItsId) {
 
 TEST(StringTable, IdleTextAndTemplateStringBeginWithANewline) {
     // The idle prompt is blank: its text before the first newline is empty.
-    EXPECT_TRUE(LoadString(57345).startsWith(QLatin1Char('\n')));
-    const QStringList fields = LoadString(128).split(QLatin1Char('\n'));
+    EXPECT_TRUE(LoadString(IDS_IDLE_MESSAGE).startsWith(QLatin1Char('\n')));
+    const QStringList fields = LoadString(IDS_DOC_TEMPLATE).split(QLatin1Char('\n'));
     ASSERT_EQ(fields.size(), 7);
     EXPECT_EQ(fields[0], QString());
     EXPECT_FALSE(fields[1].isEmpty()) << "the publisher's name is every new document's title";

@@ -18,22 +18,20 @@ TEST(GearTrain, ConfigurationTable) {
         C config;
         int value;
         int gears;
-        const char* text;
         const char* name;
     };
     const Row rows[] = {
-        {C::SingleReduction, 0, 2, "Single Reduction Only", "single"},
-        {C::DoubleReduction, 1, 4, "Double Reduction Only", "double"},
-        {C::DoubleN1EqualsN3, 2, 4, "Double Reduction with N1 = N3", "double-n1-n3"},
-        {C::DoubleN2EqualsN4, 3, 4, "Double Reduction with N2 = N4", "double-n2-n4"},
-        {C::DoubleBothEqual, 4, 4, "Double with N1 = N3; N2 = N4", "double-both"},
-        {C::TripleReduction, 5, 6, "Triple Reduction Only", "triple"},
-        {C::TripleEqualCompounds, 6, 6, "Triple With Equal Compounds", "triple-equal"},
+        {C::SingleReduction, 0, 2, "single"},
+        {C::DoubleReduction, 1, 4, "double"},
+        {C::DoubleN1EqualsN3, 2, 4, "double-n1-n3"},
+        {C::DoubleN2EqualsN4, 3, 4, "double-n2-n4"},
+        {C::DoubleBothEqual, 4, 4, "double-both"},
+        {C::TripleReduction, 5, 6, "triple"},
+        {C::TripleEqualCompounds, 6, 6, "triple-equal"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(static_cast<int>(row.config), row.value);
         EXPECT_EQ(GearCount(row.config), row.gears);
-        EXPECT_EQ(SelectorText(row.config), row.text);
         EXPECT_EQ(ConfigName(row.config), row.name);
         EXPECT_EQ(ParseConfigName(row.name), row.config);
         EXPECT_EQ(ParseConfigName(std::to_string(row.value)), row.config);

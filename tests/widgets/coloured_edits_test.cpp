@@ -1,4 +1,4 @@
-#include "app/coloured_edits.h"
+#include "widgets/coloured_edits.h"
 
 #include "tests/support/qt_printers.h"
 

@@ -1,7 +1,9 @@
 // The contact ratio dialog through its widgets: opening state, CALCULATE,
 // unit switches, the pressure angle text, focus into an input, refused
 // fields, OK and Cancel, and degenerate input.
-#include "geometry/contact_ratio_dlg.h"
+#include "dialogs/contact_ratio_dlg.h"
+#include "res/resource_ids.h"
+#include "common/number_text.h"
 
 #include "framework/controls.h"
 #include "framework/data_exchange.h"
@@ -26,28 +28,13 @@
 namespace tervane {
 namespace {
 
-constexpr int kCalculate = 1006;
-constexpr int kPitch = 1009;
-constexpr int kModule = 1010;
-constexpr int kToothSize = 1018;
-constexpr int kTeeth1 = 1014;
-constexpr int kTeeth2 = 1015;
-constexpr int kCenterDistance = 1016;
-constexpr int kContactRatio = 1011;
-constexpr int kPitchDiameter1 = 1002;
-constexpr int kPitchDiameter2 = 1013;
-constexpr int kOuterRadius1 = 1008;
-constexpr int kOuterRadius2 = 1019;
-constexpr int kBaseRadius1 = 1012;
-constexpr int kBaseRadius2 = 1020;
-constexpr int kAngle = 1040;
 
 // The shown result fields, with the field of GearPairGeometry each shows.
 const std::map<int, std::string_view> kResultFields{
-    {kPitchDiameter1, "pitchDiameter1"}, {kPitchDiameter2, "pitchDiameter2"},
-    {kOuterRadius1, "outerRadius1"},     {kOuterRadius2, "outerRadius2"},
-    {kBaseRadius1, "baseRadius1"},       {kBaseRadius2, "baseRadius2"},
-    {kCenterDistance, "centerDistance"}, {kContactRatio, "contactRatio"},
+    {IDC_CR_PITCH_DIAMETER1, "pitchDiameter1"}, {IDC_CR_PITCH_DIAMETER2, "pitchDiameter2"},
+    {IDC_CR_OUTER_RADIUS1, "outerRadius1"},     {IDC_CR_OUTER_RADIUS2, "outerRadius2"},
+    {IDC_CR_BASE_RADIUS1, "baseRadius1"},       {IDC_CR_BASE_RADIUS2, "baseRadius2"},
+    {IDC_CR_CENTER_DISTANCE, "centerDistance"}, {IDC_CR_CONTACT_RATIO, "contactRatio"},
 };
 
 const char* ExpectedText(const geometry_examples::WorkedExample& e, std::string_view field) {
@@ -70,7 +57,7 @@ protected:
     QString Text(int id) const { return ControlText(dialog.GetDlgItem(id)); }
     std::string Shown(int id) const { return Text(id).toStdString(); }
     QLineEdit* Edit(int id) const { return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id)); }
-    QComboBox* Combo() const { return qobject_cast<QComboBox*>(dialog.GetDlgItem(kAngle)); }
+    QComboBox* Combo() const { return qobject_cast<QComboBox*>(dialog.GetDlgItem(IDC_CR_PRESSURE_ANGLE)); }
     bool Checked(int id) const { return dialog.IsDlgButtonChecked(id); }
 
     void Click(int id) {
@@ -82,7 +69,7 @@ protected:
 
     std::map<int, QString> AllTexts() const {
         std::map<int, QString> texts;
-        for (int id : {kToothSize, kTeeth1, kTeeth2, kAngle})
+        for (int id : {IDC_CR_TOOTH_SIZE, IDC_CR_TEETH1, IDC_CR_TEETH2, IDC_CR_PRESSURE_ANGLE})
             texts[id] = Text(id);
         for (const auto& [id, field] : kResultFields)
             texts[id] = Text(id);
@@ -97,13 +84,13 @@ protected:
 TEST_F(ContactRatioDlgTest, OpensWithTheDefaultsPitchCheckedAndFocusOnCalculate) {
     for (const auto& [id, field] : kResultFields)
         EXPECT_EQ(Text(id), QStringLiteral("0")) << field;
-    EXPECT_EQ(Text(kToothSize), QStringLiteral("48"));
-    EXPECT_EQ(Text(kTeeth1), QStringLiteral("20"));
-    EXPECT_EQ(Text(kTeeth2), QStringLiteral("20"));
+    EXPECT_EQ(Text(IDC_CR_TOOTH_SIZE), QStringLiteral("48"));
+    EXPECT_EQ(Text(IDC_CR_TEETH1), QStringLiteral("20"));
+    EXPECT_EQ(Text(IDC_CR_TEETH2), QStringLiteral("20"));
     EXPECT_EQ(Combo()->currentText(), QStringLiteral("20"));
-    EXPECT_TRUE(Checked(kPitch));
-    EXPECT_FALSE(Checked(kModule));
-    EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(kCalculate));
+    EXPECT_TRUE(Checked(IDC_CR_PITCH));
+    EXPECT_FALSE(Checked(IDC_CR_MODULE));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_CR_CALCULATE));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Velmora"));
     // The list: three items with five leading blanks, in sorted order.
     ASSERT_EQ(Combo()->count(), 3);
@@ -125,21 +112,21 @@ class ContactRatioWorkedExampleTest
 TEST_P(ContactRatioWorkedExampleTest, CalculateShowsTheDocumentedValues) {
     const geometry_examples::WorkedExample& e = GetParam();
     if (e.unit == ToothSizeUnit::Module)
-        Click(kModule);
-    Type(kTeeth1, QString::number(e.teeth1));
-    Type(kTeeth2, QString::number(e.teeth2));
-    Type(kToothSize, QString::number(e.toothSize, 'g', 17));
+        Click(IDC_CR_MODULE);
+    Type(IDC_CR_TEETH1, QString::number(e.teeth1));
+    Type(IDC_CR_TEETH2, QString::number(e.teeth2));
+    Type(IDC_CR_TOOTH_SIZE, QString::number(e.toothSize, 'g', 17));
     Combo()->setEditText(QString::number(e.angle, 'g', 17));
-    Click(kCalculate);
+    Click(IDC_CR_CALCULATE);
 
     for (const auto& [id, field] : kResultFields)
         EXPECT_TRUE(geometry_examples::ShowsAs(field, Shown(id), ExpectedText(e, field)));
     // The members that are not shown hold their results too.
-    EXPECT_TRUE(geometry_examples::ShowsAs("pitchRadius1", ShownValue(dialog.m_pitchRadius1),
+    EXPECT_TRUE(geometry_examples::ShowsAs("pitchRadius1", FormatGeneral(dialog.m_pitchRadius1),
                                            ExpectedText(e, "pitchRadius1")));
-    EXPECT_TRUE(geometry_examples::ShowsAs("pitchRadius2", ShownValue(dialog.m_pitchRadius2),
+    EXPECT_TRUE(geometry_examples::ShowsAs("pitchRadius2", FormatGeneral(dialog.m_pitchRadius2),
                                            ExpectedText(e, "pitchRadius2")));
-    EXPECT_TRUE(geometry_examples::ShowsAs("circularPitch", ShownValue(dialog.m_circularPitch),
+    EXPECT_TRUE(geometry_examples::ShowsAs("circularPitch", FormatGeneral(dialog.m_circularPitch),
                                            ExpectedText(e, "circularPitch")));
     EXPECT_EQ(dialog.m_pressureAngle, e.angle);
     EXPECT_TRUE(runner.Requests().empty());
@@ -153,73 +140,73 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ContactRatioDlgTest, EnterInAnInputRunsCalculate) {
-    Edit(kTeeth2)->setFocus(Qt::TabFocusReason);
-    Type(kTeeth2, QStringLiteral("40"));
-    Type(kToothSize, QStringLiteral("10"));
-    QTest::keyClick(Edit(kTeeth2), Qt::Key_Return);
-    EXPECT_EQ(Text(kCenterDistance), QStringLiteral("3"));
-    EXPECT_EQ(Text(kPitchDiameter2), QStringLiteral("4"));
+    Edit(IDC_CR_TEETH2)->setFocus(Qt::TabFocusReason);
+    Type(IDC_CR_TEETH2, QStringLiteral("40"));
+    Type(IDC_CR_TOOTH_SIZE, QStringLiteral("10"));
+    QTest::keyClick(Edit(IDC_CR_TEETH2), Qt::Key_Return);
+    EXPECT_EQ(Text(IDC_CR_CENTER_DISTANCE), QStringLiteral("3"));
+    EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER2), QStringLiteral("4"));
     EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(ContactRatioDlgTest, ModuleAndPitchConvertTheSizeAndRecompute) {
-    Click(kCalculate);
-    const QString ratio = Text(kContactRatio);
+    Click(IDC_CR_CALCULATE);
+    const QString ratio = Text(IDC_CR_CONTACT_RATIO);
     EXPECT_EQ(ratio, QStringLiteral("1.55683830343953"));
 
-    Click(kModule);
-    EXPECT_TRUE(Checked(kModule));
-    EXPECT_FALSE(Checked(kPitch));
+    Click(IDC_CR_MODULE);
+    EXPECT_TRUE(Checked(IDC_CR_MODULE));
+    EXPECT_FALSE(Checked(IDC_CR_PITCH));
     EXPECT_TRUE(dialog.m_moduleMode);
     EXPECT_FALSE(dialog.m_pitchMode);
-    EXPECT_EQ(Text(kToothSize), QStringLiteral("0.529166666666667"));
-    EXPECT_EQ(Text(kPitchDiameter1), QStringLiteral("10.5833333333333"));
-    EXPECT_EQ(Text(kPitchDiameter2), QStringLiteral("10.5833333333333"));
-    EXPECT_EQ(Text(kCenterDistance), QStringLiteral("10.5833333333333"));
-    EXPECT_EQ(Text(kOuterRadius1), QStringLiteral("5.82083333333333"));
-    EXPECT_EQ(Text(kContactRatio), ratio);
+    EXPECT_EQ(Text(IDC_CR_TOOTH_SIZE), QStringLiteral("0.529166666666667"));
+    EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER1), QStringLiteral("10.5833333333333"));
+    EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER2), QStringLiteral("10.5833333333333"));
+    EXPECT_EQ(Text(IDC_CR_CENTER_DISTANCE), QStringLiteral("10.5833333333333"));
+    EXPECT_EQ(Text(IDC_CR_OUTER_RADIUS1), QStringLiteral("5.82083333333333"));
+    EXPECT_EQ(Text(IDC_CR_CONTACT_RATIO), ratio);
 
     // A second click on the checked button does nothing: not even a read,
     // so a changed count stays unread and nothing is recomputed.
     const std::map<int, QString> before = AllTexts();
-    Type(kTeeth1, QStringLiteral("30"));
-    Click(kModule);
+    Type(IDC_CR_TEETH1, QStringLiteral("30"));
+    Click(IDC_CR_MODULE);
     EXPECT_EQ(dialog.m_teeth1, 20);
-    Type(kTeeth1, QStringLiteral("20"));
+    Type(IDC_CR_TEETH1, QStringLiteral("20"));
     EXPECT_EQ(AllTexts(), before);
 
-    Click(kPitch);
-    EXPECT_TRUE(Checked(kPitch));
-    EXPECT_FALSE(Checked(kModule));
+    Click(IDC_CR_PITCH);
+    EXPECT_TRUE(Checked(IDC_CR_PITCH));
+    EXPECT_FALSE(Checked(IDC_CR_MODULE));
     EXPECT_TRUE(dialog.m_pitchMode);
     EXPECT_FALSE(dialog.m_moduleMode);
-    EXPECT_EQ(Text(kToothSize), QStringLiteral("48"));
-    EXPECT_EQ(Text(kPitchDiameter1), QStringLiteral("0.416666666666667"));
-    EXPECT_EQ(Text(kOuterRadius2), QStringLiteral("0.229166666666667"));
-    EXPECT_EQ(Text(kCenterDistance), QStringLiteral("0.416666666666667"));
-    EXPECT_EQ(Text(kContactRatio), ratio);
+    EXPECT_EQ(Text(IDC_CR_TOOTH_SIZE), QStringLiteral("48"));
+    EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER1), QStringLiteral("0.416666666666667"));
+    EXPECT_EQ(Text(IDC_CR_OUTER_RADIUS2), QStringLiteral("0.229166666666667"));
+    EXPECT_EQ(Text(IDC_CR_CENTER_DISTANCE), QStringLiteral("0.416666666666667"));
+    EXPECT_EQ(Text(IDC_CR_CONTACT_RATIO), ratio);
     EXPECT_TRUE(runner.Requests().empty());
 }
 
 TEST_F(ContactRatioDlgTest, CalculateFollowsTheRadioButton) {
     // Checked by the program, so m_pitchMode stays true: the unit still
     // comes from the button, and no conversion takes place.
-    dialog.CheckDlgButton(kModule, true);
-    ASSERT_FALSE(Checked(kPitch));
-    Type(kToothSize, QStringLiteral("2"));
-    Click(kCalculate);
-    EXPECT_EQ(Text(kPitchDiameter1), QStringLiteral("40"));
-    EXPECT_EQ(Text(kToothSize), QStringLiteral("2"));
+    dialog.CheckDlgButton(IDC_CR_MODULE, true);
+    ASSERT_FALSE(Checked(IDC_CR_PITCH));
+    Type(IDC_CR_TOOTH_SIZE, QStringLiteral("2"));
+    Click(IDC_CR_CALCULATE);
+    EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER1), QStringLiteral("40"));
+    EXPECT_EQ(Text(IDC_CR_TOOTH_SIZE), QStringLiteral("2"));
     EXPECT_TRUE(dialog.m_pitchMode);
 }
 
 TEST_F(ContactRatioDlgTest, ChoosingAnAngleFromTheList) {
     Combo()->setCurrentIndex(0);
     EXPECT_EQ(Combo()->currentText(), QStringLiteral("     14.5"));
-    Click(kCalculate);
+    Click(IDC_CR_CALCULATE);
     EXPECT_EQ(dialog.m_pressureAngle, 14.5);
     EXPECT_TRUE(
-        geometry_examples::ShowsAs("contactRatio", Shown(kContactRatio), "1.78737554944491"));
+        geometry_examples::ShowsAs("contactRatio", Shown(IDC_CR_CONTACT_RATIO), "1.78737554944491"));
     // The write selects the item the text begins with; the text is kept.
     EXPECT_EQ(Combo()->currentText(), QStringLiteral("     14.5"));
 }
@@ -237,30 +224,30 @@ TEST_F(ContactRatioDlgTest, AngleTextIsReadAsAtofReadsIt) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(AngleFromText(QString::fromLatin1(c.text)), c.angle);
         Combo()->setEditText(QString::fromLatin1(c.text));
-        Click(kCalculate);
+        Click(IDC_CR_CALCULATE);
         EXPECT_EQ(dialog.m_pressureAngle, c.angle);
         EXPECT_EQ(dialog.m_pressureAngleText, QString::fromLatin1(c.text));
     }
     // The last text gave zero degrees: the base radii are the pitch radii.
-    EXPECT_EQ(Text(kBaseRadius1), QStringLiteral("0.208333333333333"));
+    EXPECT_EQ(Text(IDC_CR_BASE_RADIUS1), QStringLiteral("0.208333333333333"));
     EXPECT_TRUE(runner.Requests().empty());
 }
 
 TEST_F(ContactRatioDlgTest, FocusIntoAnInputZeroesOnlyThePairResults) {
-    for (int id : {kTeeth1, kTeeth2, kToothSize, kAngle}) {
+    for (int id : {IDC_CR_TEETH1, IDC_CR_TEETH2, IDC_CR_TOOTH_SIZE, IDC_CR_PRESSURE_ANGLE}) {
         SCOPED_TRACE(id);
-        Click(kCalculate);
-        ASSERT_EQ(Text(kCenterDistance), QStringLiteral("0.416666666666667"));
-        ASSERT_EQ(Text(kContactRatio), QStringLiteral("1.55683830343953"));
+        Click(IDC_CR_CALCULATE);
+        ASSERT_EQ(Text(IDC_CR_CENTER_DISTANCE), QStringLiteral("0.416666666666667"));
+        ASSERT_EQ(Text(IDC_CR_CONTACT_RATIO), QStringLiteral("1.55683830343953"));
         QWidget* input = dialog.GetDlgItem(id);
-        QTest::mouseClick(id == kAngle ? static_cast<QWidget*>(Combo()->lineEdit()) : input,
+        QTest::mouseClick(id == IDC_CR_PRESSURE_ANGLE ? static_cast<QWidget*>(Combo()->lineEdit()) : input,
                           Qt::LeftButton);
         ASSERT_TRUE(input->hasFocus());
-        EXPECT_EQ(Text(kCenterDistance), QStringLiteral("0"));
-        EXPECT_EQ(Text(kContactRatio), QStringLiteral("0"));
-        EXPECT_EQ(Text(kPitchDiameter1), QStringLiteral("0.416666666666667"));
-        EXPECT_EQ(Text(kOuterRadius2), QStringLiteral("0.229166666666667"));
-        EXPECT_EQ(Text(kBaseRadius1), QStringLiteral("0.195769295997775"));
+        EXPECT_EQ(Text(IDC_CR_CENTER_DISTANCE), QStringLiteral("0"));
+        EXPECT_EQ(Text(IDC_CR_CONTACT_RATIO), QStringLiteral("0"));
+        EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER1), QStringLiteral("0.416666666666667"));
+        EXPECT_EQ(Text(IDC_CR_OUTER_RADIUS2), QStringLiteral("0.229166666666667"));
+        EXPECT_EQ(Text(IDC_CR_BASE_RADIUS1), QStringLiteral("0.195769295997775"));
     }
     EXPECT_TRUE(runner.Requests().empty());
 }
@@ -268,83 +255,83 @@ TEST_F(ContactRatioDlgTest, FocusIntoAnInputZeroesOnlyThePairResults) {
 TEST_F(ContactRatioDlgTest, EmptyToothCountIsRefusedAndThePreviousCountUsed) {
     // The read takes the size before the refused count, then stops: the
     // second count, after it, is not read either.
-    Type(kToothSize, QStringLiteral("10"));
-    Type(kTeeth1, QString());
-    Type(kTeeth2, QStringLiteral("40"));
-    Click(kCalculate);
+    Type(IDC_CR_TOOTH_SIZE, QStringLiteral("10"));
+    Type(IDC_CR_TEETH1, QString());
+    Type(IDC_CR_TEETH2, QStringLiteral("40"));
+    Click(IDC_CR_CALCULATE);
 
     ASSERT_EQ(runner.MessageTexts().size(), 1u);
     EXPECT_EQ(runner.MessageTexts().front(), IntegerRequiredMessage());
-    EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(kTeeth1));
-    EXPECT_EQ(Text(kTeeth1), QStringLiteral("20"));
-    EXPECT_EQ(Text(kTeeth2), QStringLiteral("20"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_CR_TEETH1));
+    EXPECT_EQ(Text(IDC_CR_TEETH1), QStringLiteral("20"));
+    EXPECT_EQ(Text(IDC_CR_TEETH2), QStringLiteral("20"));
     // Computed with 20 and 20 teeth at P = 10; the focus the refusal moved
     // into the field is not the user's and blanks nothing.
-    EXPECT_EQ(Text(kPitchDiameter1), QStringLiteral("2"));
-    EXPECT_EQ(Text(kPitchDiameter2), QStringLiteral("2"));
-    EXPECT_EQ(Text(kCenterDistance), QStringLiteral("2"));
-    EXPECT_NE(Text(kContactRatio), QStringLiteral("0"));
+    EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER1), QStringLiteral("2"));
+    EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER2), QStringLiteral("2"));
+    EXPECT_EQ(Text(IDC_CR_CENTER_DISTANCE), QStringLiteral("2"));
+    EXPECT_NE(Text(IDC_CR_CONTACT_RATIO), QStringLiteral("0"));
 }
 
 TEST_F(ContactRatioDlgTest, SizeThatIsNoNumberIsRefusedAndShownAgain) {
-    Type(kToothSize, QStringLiteral("ten"));
-    Type(kTeeth1, QStringLiteral("40"));
-    Click(kCalculate);
+    Type(IDC_CR_TOOTH_SIZE, QStringLiteral("ten"));
+    Type(IDC_CR_TEETH1, QStringLiteral("40"));
+    Click(IDC_CR_CALCULATE);
     ASSERT_EQ(runner.MessageTexts().size(), 1u);
     EXPECT_EQ(runner.MessageTexts().front(), NumberRequiredMessage());
-    EXPECT_EQ(Text(kToothSize), QStringLiteral("48"));
-    EXPECT_EQ(Text(kTeeth1), QStringLiteral("20"));
-    EXPECT_EQ(Text(kPitchDiameter1), QStringLiteral("0.416666666666667"));
+    EXPECT_EQ(Text(IDC_CR_TOOTH_SIZE), QStringLiteral("48"));
+    EXPECT_EQ(Text(IDC_CR_TEETH1), QStringLiteral("20"));
+    EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER1), QStringLiteral("0.416666666666667"));
 }
 
 TEST_F(ContactRatioDlgTest, DegenerateInputShowsNanAndLaterReadsStillWork) {
-    Type(kTeeth1, QStringLiteral("0"));
-    Click(kCalculate);
-    EXPECT_EQ(Text(kOuterRadius1), QStringLiteral("nan"));
-    EXPECT_EQ(Text(kContactRatio), QStringLiteral("nan"));
-    EXPECT_EQ(Text(kPitchDiameter1), QStringLiteral("0"));
-    EXPECT_EQ(Text(kBaseRadius1), QStringLiteral("0"));
-    EXPECT_EQ(Text(kOuterRadius2), QStringLiteral("0.229166666666667"));
+    Type(IDC_CR_TEETH1, QStringLiteral("0"));
+    Click(IDC_CR_CALCULATE);
+    EXPECT_EQ(Text(IDC_CR_OUTER_RADIUS1), QStringLiteral("nan"));
+    EXPECT_EQ(Text(IDC_CR_CONTACT_RATIO), QStringLiteral("nan"));
+    EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER1), QStringLiteral("0"));
+    EXPECT_EQ(Text(IDC_CR_BASE_RADIUS1), QStringLiteral("0"));
+    EXPECT_EQ(Text(IDC_CR_OUTER_RADIUS2), QStringLiteral("0.229166666666667"));
 
     // The shown "nan" reads back: the next CALCULATE is not refused.
-    Type(kTeeth1, QStringLiteral("20"));
-    Click(kCalculate);
+    Type(IDC_CR_TEETH1, QStringLiteral("20"));
+    Click(IDC_CR_CALCULATE);
     EXPECT_TRUE(runner.MessageTexts().empty());
-    EXPECT_EQ(Text(kOuterRadius1), QStringLiteral("0.229166666666667"));
-    EXPECT_EQ(Text(kContactRatio), QStringLiteral("1.55683830343953"));
+    EXPECT_EQ(Text(IDC_CR_OUTER_RADIUS1), QStringLiteral("0.229166666666667"));
+    EXPECT_EQ(Text(IDC_CR_CONTACT_RATIO), QStringLiteral("1.55683830343953"));
 }
 
 TEST_F(ContactRatioDlgTest, InfinitiesShowAndSurviveUnitSwitches) {
-    Type(kToothSize, QStringLiteral("0"));
-    Type(kTeeth1, QStringLiteral("-20"));
-    Click(kCalculate);
-    EXPECT_EQ(Text(kPitchDiameter1), QStringLiteral("-inf"));
-    EXPECT_EQ(Text(kPitchDiameter2), QStringLiteral("inf"));
-    EXPECT_EQ(Text(kCenterDistance), QStringLiteral("nan"));  // (-20 + 20) / (0 + 0)
-    EXPECT_EQ(Text(kContactRatio), QStringLiteral("nan"));
+    Type(IDC_CR_TOOTH_SIZE, QStringLiteral("0"));
+    Type(IDC_CR_TEETH1, QStringLiteral("-20"));
+    Click(IDC_CR_CALCULATE);
+    EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER1), QStringLiteral("-inf"));
+    EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER2), QStringLiteral("inf"));
+    EXPECT_EQ(Text(IDC_CR_CENTER_DISTANCE), QStringLiteral("nan"));  // (-20 + 20) / (0 + 0)
+    EXPECT_EQ(Text(IDC_CR_CONTACT_RATIO), QStringLiteral("nan"));
 
     // Pitch 0 is module inf, and module inf is pitch 0 again.
-    Click(kModule);
-    EXPECT_EQ(Text(kToothSize), QStringLiteral("inf"));
-    EXPECT_EQ(Text(kPitchDiameter2), QStringLiteral("inf"));
-    Click(kPitch);
-    EXPECT_EQ(Text(kToothSize), QStringLiteral("0"));
+    Click(IDC_CR_MODULE);
+    EXPECT_EQ(Text(IDC_CR_TOOTH_SIZE), QStringLiteral("inf"));
+    EXPECT_EQ(Text(IDC_CR_PITCH_DIAMETER2), QStringLiteral("inf"));
+    Click(IDC_CR_PITCH);
+    EXPECT_EQ(Text(IDC_CR_TOOTH_SIZE), QStringLiteral("0"));
     EXPECT_TRUE(runner.MessageTexts().empty());
 }
 
 TEST_F(ContactRatioDlgTest, ResultsShowTheirLeadingDigitsAndTheWholeValueAsTip) {
-    Click(kCalculate);
+    Click(IDC_CR_CALCULATE);
     for (const auto& [id, field] : kResultFields) {
         SCOPED_TRACE(std::string(field));
         EXPECT_EQ(Edit(id)->cursorPosition(), 0);
         EXPECT_EQ(Edit(id)->toolTip(), Text(id));
     }
-    EXPECT_EQ(Edit(kPitchDiameter1)->toolTip(), QStringLiteral("0.416666666666667"));
-    EXPECT_EQ(Edit(kToothSize)->cursorPosition(), 0);
+    EXPECT_EQ(Edit(IDC_CR_PITCH_DIAMETER1)->toolTip(), QStringLiteral("0.416666666666667"));
+    EXPECT_EQ(Edit(IDC_CR_TOOTH_SIZE)->cursorPosition(), 0);
 }
 
 TEST_F(ContactRatioDlgTest, ScreenshotAfterACalculation) {
-    Click(kCalculate);
+    Click(IDC_CR_CALCULATE);
     const QDir dir(QStringLiteral(TERVANE_SCREENSHOT_DIR));
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     const QPixmap picture = dialog.grab();
@@ -376,10 +363,10 @@ TEST_F(ContactRatioModalTest, OkWithARefusedFieldStaysOpen) {
     int resultAfterFirstOk = -1;
     runner.PlanAction([&](QDialog& d) {
         auto& dialog = static_cast<Dialog&>(d);
-        qobject_cast<QLineEdit*>(dialog.GetDlgItem(kTeeth2))->setText(QString());
+        qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_CR_TEETH2))->setText(QString());
         QTest::mouseClick(Button(d, kIdOk), Qt::LeftButton);
         resultAfterFirstOk = d.result();
-        qobject_cast<QLineEdit*>(dialog.GetDlgItem(kTeeth2))->setText(QStringLiteral("30"));
+        qobject_cast<QLineEdit*>(dialog.GetDlgItem(IDC_CR_TEETH2))->setText(QStringLiteral("30"));
         QTest::mouseClick(Button(d, kIdOk), Qt::LeftButton);
     });
     CContactRatioDlg dialog;
@@ -392,7 +379,7 @@ TEST_F(ContactRatioModalTest, OkWithARefusedFieldStaysOpen) {
 
 TEST_F(ContactRatioModalTest, CancelClosesWithoutReading) {
     runner.PlanAction([](QDialog& d) {
-        qobject_cast<QLineEdit*>(static_cast<Dialog&>(d).GetDlgItem(kTeeth1))->setText(QString());
+        qobject_cast<QLineEdit*>(static_cast<Dialog&>(d).GetDlgItem(IDC_CR_TEETH1))->setText(QString());
         QTest::mouseClick(Button(d, kIdCancel), Qt::LeftButton);
     });
     CContactRatioDlg dialog;

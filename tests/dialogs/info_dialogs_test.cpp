@@ -1,9 +1,10 @@
 // The six information and message dialogs, checked against their
 // descriptions: captions and texts, rectangles, focus and tab order, the
 // ways to close them, the disclaimer's answer, and the button colours.
-#include "app/info_dialogs.h"
+#include "dialogs/info_dialogs.h"
+#include "res/resource_ids.h"
 
-#include "app/tint_button.h"
+#include "widgets/tint_button.h"
 #include "framework/modal_runner.h"
 #include "tests/support/qt_printers.h"
 
@@ -68,7 +69,7 @@ std::vector<DialogCase> Cases() {
     return {
         {"About",
          Maker<CAboutDlg>(),
-         100,
+         IDD_ABOUTBOX,
          "About Velmora",
          {342, 178},
          {{N, K::Icon, "128", {4, 5, 20, 20}},
@@ -78,7 +79,7 @@ std::vector<DialogCase> Cases() {
           {1, K::PushButton, "OK", {231, 150, 106, 25}}}},
         {"Instructions",
          Maker<CInstructionsDlg>(),
-         139,
+         IDD_INSTRUCTIONS,
          "Velmora Instructions...",
          {311, 289},
          {{N, K::Static, kIntro, {9, 7, 301, 17}},
@@ -154,7 +155,7 @@ std::vector<DialogCase> Cases() {
           {1, K::PushButton, "OK", {27, 263, 229, 18}}}},
         {"Disclaimer",
          Maker<CDisclaimerDlg>(),
-         134,
+         IDD_DISCLAIMER,
          QString(24, QLatin1Char(' ')) + "Velmora V1.0",
          {304, 161},
          {{N, K::Icon, "128", {22, 10, 20, 20}},
@@ -172,41 +173,41 @@ std::vector<DialogCase> Cases() {
           {N, K::Bitmap, "163", {197, 0, 107, 83}}}},
         {"NoConvergence",
          Maker<CNoConvergenceDlg>(),
-         135,
+         IDD_NO_CONVERGENCE,
          QString(22, QLatin1Char(' ')) + "No Convergence",
          {203, 79},
          {{1, K::PushButton, "OK", {8, 49, 183, 21}},
-          {1089, K::Static, "The solution did not converge.", {5, 0, 99, 8}},
+          {IDC_NO_CONVERGENCE_TEXT, K::Static, "The solution did not converge.", {5, 0, 99, 8}},
           {N, K::Static, "TRY:", {5, 9, 191, 8}},
           {N, K::Static, "1)  Increasing the value for the Convergence Range.", {11, 18, 191, 8}},
           {N, K::Static, "2)  Increase the range of teeth on individual gears.", {11, 27, 191, 8}},
           {N, K::Static, "3)  Increasing the number of gears.", {11, 36, 191, 8}}}},
         {"MaxSolutions",
          Maker<CMaxSolutionsDlg>(),
-         145,
+         IDD_MAX_SOLUTIONS,
          "Maximum Number of Solutions Exceeded...",
          {201, 81},
          {{1, K::PushButton, "OK", {7, 54, 186, 20}},
-          {1173,
+          {IDC_MAX_SOLUTIONS_TEXT,
            K::Static,
            "The maximum number of solutions was found.  Solutions other than those shown may "
            "exist. ",
            {14, 1, 148, 18}},
-          {1179,
+          {IDC_MAX_SOLUTIONS_TRY1,
            K::Static,
            "TRY:  1. Increasing the maximum number of solutions sought.",
            {8, 20, 193, 8}},
-          {1176, K::Static, "2. Decreasing the value of the convergence range.", {29, 28, 172, 8}},
-          {1177, K::Static, "3. Narrowing the range of gear teeth", {29, 36, 172, 8}},
-          {1178, K::Static, "4. Decrease the number of gears.", {29, 44, 106, 8}}}},
+          {IDC_MAX_SOLUTIONS_TRY2, K::Static, "2. Decreasing the value of the convergence range.", {29, 28, 172, 8}},
+          {IDC_MAX_SOLUTIONS_TRY3, K::Static, "3. Narrowing the range of gear teeth", {29, 36, 172, 8}},
+          {IDC_MAX_SOLUTIONS_TRY4, K::Static, "4. Decrease the number of gears.", {29, 44, 106, 8}}}},
         {"CalcStopped",
          Maker<CCalcStoppedDlg>(),
-         146,
+         IDD_CALC_STOPPED,
          QString(10, QLatin1Char(' ')) + "Calculation Stopped...",
          {148, 52},
          {{1, K::PushButton, "OK", {10, 29, 124, 20}},
-          {1209, K::Static, "Calculation was terminated prematurely.", {11, 2, 126, 8}},
-          {1210, K::Static, "Other solutions may exist.", {30, 14, 80, 8}}}},
+          {IDC_CALC_STOPPED_TEXT1, K::Static, "Calculation was terminated prematurely.", {11, 2, 126, 8}},
+          {IDC_CALC_STOPPED_TEXT2, K::Static, "Other solutions may exist.", {30, 14, 80, 8}}}},
     };
 }
 
@@ -441,7 +442,7 @@ TEST_P(OneButtonCloseTest, EndsTheRunWithItsAnswer) {
 std::vector<DialogCase> OneButtonCases() {
     std::vector<DialogCase> cases;
     for (DialogCase& c : Cases()) {
-        if (c.templateId != kDisclaimerTemplateId)
+        if (c.templateId != IDD_DISCLAIMER)
             cases.push_back(std::move(c));
     }
     return cases;

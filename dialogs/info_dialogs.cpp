@@ -1,4 +1,4 @@
-#include "app/info_dialogs.h"
+#include "dialogs/info_dialogs.h"
 
 #include "res/resource_bundle.h"
 
@@ -37,7 +37,7 @@ bool COneButtonDlg::OnInitDialog() {
     return true;
 }
 
-CDisclaimerDlg::CDisclaimerDlg(QWidget* parent) : Dialog(kDisclaimerTemplateId, parent) {
+CDisclaimerDlg::CDisclaimerDlg(QWidget* parent) : Dialog(IDD_DISCLAIMER, parent) {
     MapMessage(kDisagreeId, Notification::Clicked, &CDisclaimerDlg::OnDisagree);
 }
 

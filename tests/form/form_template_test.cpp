@@ -1,7 +1,9 @@
 // Template 101, the main form, built by the framework alone: its controls,
 // their initial visibility, and the up-downs bound to their profile fields.
 #include "framework/controls.h"
+#include "form/configurations.h"
 #include "framework/form.h"
+#include "res/resource_ids.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +29,9 @@ struct Gear {
 };
 
 const Gear kGears[] = {
-    {"N1", 1106, 1099, 1042, 1041, true, true},  {"N2", 1108, 1102, 1043, 1055, false, true},
-    {"N3", 1109, 1103, 1044, 1058, true, false}, {"N4", 1110, 1104, 1052, 1057, false, false},
-    {"N5", 1112, 1105, 1046, 1056, true, false}, {"N6", 1113, 1098, 1045, 1059, false, false},
+    {"N1", IDC_MIN_N1, IDC_MAX_N1, IDC_PROFILE_N1, IDC_SPIN_N1, true, true},  {"N2", IDC_MIN_N2, IDC_MAX_N2, IDC_PROFILE_N2, IDC_SPIN_N2, false, true},
+    {"N3", IDC_MIN_N3, IDC_MAX_N3, IDC_PROFILE_N3, IDC_SPIN_N3, true, false}, {"N4", IDC_MIN_N4, IDC_MAX_N4, IDC_PROFILE_N4, IDC_SPIN_N4, false, false},
+    {"N5", IDC_MIN_N5, IDC_MAX_N5, IDC_PROFILE_N5, IDC_SPIN_N5, true, false}, {"N6", IDC_MIN_N6, IDC_MAX_N6, IDC_PROFILE_N6, IDC_SPIN_N6, false, false},
 };
 
 class FormTemplateTest : public ::testing::Test {
@@ -38,7 +40,7 @@ protected:
         ASSERT_TRUE(form.Create());
         form.show();
     }
-    Form form{101};
+    Form form{IDD_QUADREL_FORM};
 };
 
 TEST_F(FormTemplateTest, IsAChildFormInArial10) {
@@ -74,36 +76,38 @@ TEST_F(FormTemplateTest, EachGearHasItsFieldsAndASpinDrivingItsProfileField) {
 }
 
 TEST_F(FormTemplateTest, StartsInTheSingleReductionLayout) {
-    for (int id : {1090, 1186, 1062, 1145, 1171, 1063, 1095, 1173, 1170, 1192})
+    for (int id : {IDC_LABEL_PINION, IDC_LABEL_N2_OUTPUT, IDC_TARGET_LABEL, IDC_RANGE_LABEL, IDC_MAX_SOLUTIONS_LABEL, IDC_REDUCTION_LABEL, IDC_DIFFERENCE_LABEL, IDC_FOUND_LABEL, IDC_PROGRESS_LABEL, IDC_ALT_HINT})
         EXPECT_TRUE(form.GetDlgItem(id)->isVisible()) << id;
     for (int id :
-         {1091, 1092, 1093, 1182, 1185, 1183, 1184, 1187, 1188, 1189, 1190, 1191, 1149, 1146})
+         {IDC_LABEL_FIRST_COMPOUND, IDC_LABEL_SECOND_COMPOUND, IDC_LABEL_N6_OUTPUT, IDC_LABEL_N2, IDC_LABEL_N5, IDC_LABEL_N3, IDC_LABEL_N4, IDC_LABEL_N4_OUTPUT, IDC_HEADING_N3, IDC_HEADING_N4, IDC_HEADING_N5, IDC_HEADING_N6, IDC_VIEW_ALL, IDC_CONTACT_RATIO_BUTTON})
         EXPECT_FALSE(form.GetDlgItem(id)->isVisible()) << id;
-    EXPECT_FALSE(form.GetDlgItem(1146)->isEnabled());
-    EXPECT_TRUE(form.GetDlgItem(1149)->isEnabled());
+    EXPECT_FALSE(form.GetDlgItem(IDC_CONTACT_RATIO_BUTTON)->isEnabled());
+    EXPECT_TRUE(form.GetDlgItem(IDC_VIEW_ALL)->isEnabled());
 }
 
 TEST_F(FormTemplateTest, SelectorListAndOtherControls) {
-    auto selector = qobject_cast<QComboBox*>(form.GetDlgItem(1231));
+    auto selector = qobject_cast<QComboBox*>(form.GetDlgItem(IDC_CONFIG_COMBO));
     ASSERT_NE(selector, nullptr);
     EXPECT_FALSE(selector->isEditable());
     EXPECT_FALSE(IsSortedList(selector));
     QStringList items;
     for (int i = 0; i < selector->count(); ++i)
         items << selector->itemText(i);
-    EXPECT_EQ(items, (QStringList{"Single Reduction Only", "Double Reduction Only",
-                                  "Double Reduction with N1 = N3", "Double Reduction with N2 = N4",
-                                  "Double with N1 = N3; N2 = N4"}));
+    // The template's items are the first texts of the selector's table.
+    QStringList expected;
+    for (int i = 0; i < kTemplateSelectorItems; ++i)
+        expected << QString::fromUtf8(kSelectorTexts[i].data(), kSelectorTexts[i].size());
+    EXPECT_EQ(items, expected);
 
-    auto list = qobject_cast<QListWidget*>(form.GetDlgItem(1156));
+    auto list = qobject_cast<QListWidget*>(form.GetDlgItem(IDC_SOLUTION_LIST));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(IsSortedList(list));
-    EXPECT_NE(qobject_cast<QProgressBar*>(form.GetDlgItem(1169)), nullptr);
-    EXPECT_EQ(qobject_cast<QPushButton*>(form.GetDlgItem(1049))->text(),
+    EXPECT_NE(qobject_cast<QProgressBar*>(form.GetDlgItem(IDC_PROGRESS)), nullptr);
+    EXPECT_EQ(qobject_cast<QPushButton*>(form.GetDlgItem(IDC_SOLVE))->text(),
               QStringLiteral("Push To SOLVE"));
-    for (int id : {1061, 1094, 1155, 1179, 1180})
+    for (int id : {IDC_REDUCTION, IDC_DIFFERENCE, IDC_SOLUTIONS_FOUND, IDC_MIN_LEGEND, IDC_MAX_LEGEND})
         EXPECT_TRUE(qobject_cast<QLineEdit*>(form.GetDlgItem(id))->isReadOnly()) << id;
-    for (int id : {1060, 1064, 1154})
+    for (int id : {IDC_TARGET, IDC_RANGE, IDC_MAX_SOLUTIONS})
         EXPECT_FALSE(qobject_cast<QLineEdit*>(form.GetDlgItem(id))->isReadOnly()) << id;
 
     const QString heading =

@@ -1,34 +1,17 @@
-#include "geometry/contact_ratio_dlg.h"
+#include "dialogs/contact_ratio_dlg.h"
 
+#include "common/number_text.h"
 #include "res/resource_bundle.h"
+#include "res/resource_ids.h"
 
 #include <QLineEdit>
 
-#include <locale.h>
 #include <cstdlib>
 #include <string>
 
 namespace tervane {
 
 namespace {
-
-enum : int {
-    kIdCalculate = 1006,
-    kIdPitch = 1009,
-    kIdModule = 1010,
-    kIdToothSize = 1018,
-    kIdTeeth1 = 1014,
-    kIdTeeth2 = 1015,
-    kIdCenterDistance = 1016,
-    kIdContactRatio = 1011,
-    kIdPitchDiameter1 = 1002,
-    kIdPitchDiameter2 = 1013,
-    kIdOuterRadius1 = 1008,
-    kIdOuterRadius2 = 1019,
-    kIdBaseRadius1 = 1012,
-    kIdBaseRadius2 = 1020,
-    kIdPressureAngle = 1040,
-};
 
 // The exchange of a double result. Fifteen digits are wider than the
 // template's fields, which show the leading ones; the whole value is in the
@@ -45,41 +28,37 @@ void DDX_Shown(DataExchange& dx, int id, double& value) {
 }  // namespace
 
 double AngleFromText(const QString& text) {
-    // atof follows the process locale, which the platform may have set to one
-    // with a decimal comma; the list's "14.5" must read as 14.5 everywhere.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    const std::string bytes = text.toStdString();
-    return strtod_l(bytes.c_str(), nullptr, cLocale);
+    return ReadLeadingNumber(text.toStdString());
 }
 
-CContactRatioDlg::CContactRatioDlg(QWidget* parent) : Dialog(136, parent) {
-    MapMessage(kIdCalculate, Notification::Clicked, &CContactRatioDlg::OnCalculate);
-    MapMessage(kIdPitch, Notification::Clicked, &CContactRatioDlg::OnPitch);
-    MapMessage(kIdModule, Notification::Clicked, &CContactRatioDlg::OnModule);
-    for (int id : {kIdTeeth1, kIdTeeth2, kIdToothSize, kIdPressureAngle})
+CContactRatioDlg::CContactRatioDlg(QWidget* parent) : Dialog(IDD_CONTACT_RATIO, parent) {
+    MapMessage(IDC_CR_CALCULATE, Notification::Clicked, &CContactRatioDlg::OnCalculate);
+    MapMessage(IDC_CR_PITCH, Notification::Clicked, &CContactRatioDlg::OnPitch);
+    MapMessage(IDC_CR_MODULE, Notification::Clicked, &CContactRatioDlg::OnModule);
+    for (int id : {IDC_CR_TEETH1, IDC_CR_TEETH2, IDC_CR_TOOTH_SIZE, IDC_CR_PRESSURE_ANGLE})
         MapMessage(id, Notification::SetFocus, &CContactRatioDlg::OnInputFocus);
 }
 
 void CContactRatioDlg::DoDataExchange(DataExchange& dx) {
     // No range checks: any value is computed, degenerate ones included.
-    DDX_Shown(dx, kIdCenterDistance, m_centerDistance);
-    DDX_Shown(dx, kIdToothSize, m_pitchOrModule);
-    DDX_Text(dx, kIdTeeth1, m_teeth1);
-    DDX_Text(dx, kIdTeeth2, m_teeth2);
-    DDX_Shown(dx, kIdPitchDiameter1, m_pitchDiameter1);
-    DDX_Shown(dx, kIdPitchDiameter2, m_pitchDiameter2);
-    DDX_Shown(dx, kIdOuterRadius1, m_outerRadius1);
-    DDX_Shown(dx, kIdOuterRadius2, m_outerRadius2);
-    DDX_Shown(dx, kIdBaseRadius1, m_baseRadius1);
-    DDX_Shown(dx, kIdBaseRadius2, m_baseRadius2);
-    DDX_CBString(dx, kIdPressureAngle, m_pressureAngleText);
-    DDX_Shown(dx, kIdContactRatio, m_contactRatio);
+    DDX_Shown(dx, IDC_CR_CENTER_DISTANCE, m_centerDistance);
+    DDX_Shown(dx, IDC_CR_TOOTH_SIZE, m_pitchOrModule);
+    DDX_Text(dx, IDC_CR_TEETH1, m_teeth1);
+    DDX_Text(dx, IDC_CR_TEETH2, m_teeth2);
+    DDX_Shown(dx, IDC_CR_PITCH_DIAMETER1, m_pitchDiameter1);
+    DDX_Shown(dx, IDC_CR_PITCH_DIAMETER2, m_pitchDiameter2);
+    DDX_Shown(dx, IDC_CR_OUTER_RADIUS1, m_outerRadius1);
+    DDX_Shown(dx, IDC_CR_OUTER_RADIUS2, m_outerRadius2);
+    DDX_Shown(dx, IDC_CR_BASE_RADIUS1, m_baseRadius1);
+    DDX_Shown(dx, IDC_CR_BASE_RADIUS2, m_baseRadius2);
+    DDX_CBString(dx, IDC_CR_PRESSURE_ANGLE, m_pressureAngleText);
+    DDX_Shown(dx, IDC_CR_CONTACT_RATIO, m_contactRatio);
 }
 
 bool CContactRatioDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     setWindowIcon(ApplicationIcon());
-    CheckDlgButton(kIdPitch, true);
+    CheckDlgButton(IDC_CR_PITCH, true);
     return true;  // the focus goes to the first tab stop, CALCULATE
 }
 
@@ -113,7 +92,7 @@ void CContactRatioDlg::OnCalculate() {
     UpdateData(true);
     // The radio button decides, not m_pitchMode.
     const ToothSizeUnit unit =
-        IsDlgButtonChecked(kIdPitch) ? ToothSizeUnit::DiametralPitch : ToothSizeUnit::Module;
+        IsDlgButtonChecked(IDC_CR_PITCH) ? ToothSizeUnit::DiametralPitch : ToothSizeUnit::Module;
     TakeAngleFromText();
     Compute(unit);
     UpdateData(false);

@@ -4,8 +4,9 @@
 // button is a CTintButton in the program's button colours.
 #pragma once
 
-#include "app/tint_button.h"
+#include "widgets/tint_button.h"
 #include "framework/dialog.h"
+#include "res/resource_ids.h"
 
 namespace tervane {
 
@@ -13,12 +14,6 @@ namespace tervane {
 // it true, the disclaimer's refusal sets it false.
 extern bool DisclaimerAccepted;
 
-inline constexpr int kAboutTemplateId = 100;
-inline constexpr int kDisclaimerTemplateId = 134;
-inline constexpr int kNoConvergenceTemplateId = 135;
-inline constexpr int kInstructionsTemplateId = 139;
-inline constexpr int kMaxSolutionsTemplateId = 145;
-inline constexpr int kCalcStoppedTemplateId = 146;
 
 // What the five one-button dialogs share: the OK button (control 1) bound
 // as a CTintButton, the big icon and the button colours at opening. Closing
@@ -37,35 +32,35 @@ protected:
 class CAboutDlg final : public COneButtonDlg {
     Q_OBJECT
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr) : COneButtonDlg(kAboutTemplateId, parent) {}
+    explicit CAboutDlg(QWidget* parent = nullptr) : COneButtonDlg(IDD_ABOUTBOX, parent) {}
 };
 
 class CInstructionsDlg final : public COneButtonDlg {
     Q_OBJECT
 public:
     explicit CInstructionsDlg(QWidget* parent = nullptr)
-        : COneButtonDlg(kInstructionsTemplateId, parent) {}
+        : COneButtonDlg(IDD_INSTRUCTIONS, parent) {}
 };
 
 class CNoConvergenceDlg final : public COneButtonDlg {
     Q_OBJECT
 public:
     explicit CNoConvergenceDlg(QWidget* parent = nullptr)
-        : COneButtonDlg(kNoConvergenceTemplateId, parent) {}
+        : COneButtonDlg(IDD_NO_CONVERGENCE, parent) {}
 };
 
 class CMaxSolutionsDlg final : public COneButtonDlg {
     Q_OBJECT
 public:
     explicit CMaxSolutionsDlg(QWidget* parent = nullptr)
-        : COneButtonDlg(kMaxSolutionsTemplateId, parent) {}
+        : COneButtonDlg(IDD_MAX_SOLUTIONS, parent) {}
 };
 
 class CCalcStoppedDlg final : public COneButtonDlg {
     Q_OBJECT
 public:
     explicit CCalcStoppedDlg(QWidget* parent = nullptr)
-        : COneButtonDlg(kCalcStoppedTemplateId, parent) {}
+        : COneButtonDlg(IDD_CALC_STOPPED, parent) {}
 };
 
 // I AGREE (control 1) and Enter close through OnOK and leave

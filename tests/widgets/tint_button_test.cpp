@@ -1,4 +1,4 @@
-#include "app/tint_button.h"
+#include "widgets/tint_button.h"
 
 #include "tests/support/qt_printers.h"
 
