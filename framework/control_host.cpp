@@ -310,6 +310,8 @@ void ControlHost::Wire(QWidget* widget, const ControlTemplate& control) {
     } else if (auto list = qobject_cast<QListWidget*>(widget)) {
         connect(list, &QAbstractItemView::doubleClicked, this,
                 [this, id] { Notify(id, Notification::DoubleClick); });
+    } else if (auto spin = qobject_cast<UpDown*>(widget)) {
+        connect(spin, &UpDown::Stepped, this, [this, id] { Notify(id, Notification::DeltaPos); });
     }
 }
 

@@ -46,6 +46,7 @@ enum class Notification {
     Change,       // edit text changed (by the user or by the program)
     DoubleClick,  // list box item double-clicked
     SelChange,    // combo box selection changed by the user
+    DeltaPos,     // up-down control stepped (after its buddy was written)
 };
 
 struct BuiltControl {

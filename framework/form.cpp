@@ -27,6 +27,10 @@ bool Form::UpdateData(bool saveAndValidate) {
     return RunExchange(*m_host, saveAndValidate, [this](DataExchange& dx) { DoDataExchange(dx); });
 }
 
+bool Form::OnCmdMsg(int commandId) {
+    return m_host->Notify(commandId, Notification::Clicked);
+}
+
 void Form::OnInitialUpdate() {
     UpdateData(false);
 }

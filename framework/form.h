@@ -14,6 +14,7 @@
 #include "framework/control_host.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog_template.h"
+#include "framework/document.h"
 
 #include <QWidget>
 
@@ -33,6 +34,14 @@ public:
     bool UpdateData(bool saveAndValidate = true);
     virtual void OnInitialUpdate();
 
+    // The document this form shows; set by whoever creates the form.
+    void SetDocument(Document* document) { m_document = document; }
+    Document* GetDocument() const { return m_document; }
+
+    // A command (menu item, accelerator) routed to the form: runs what the
+    // handler table maps to (id, Clicked) and returns whether anything did.
+    bool OnCmdMsg(int commandId);
+
     int TemplateId() const { return m_templateId; }
     QWidget* GetDlgItem(int id) const { return m_host->Item(id); }
     ControlHost& Controls() const { return *m_host; }
@@ -50,6 +59,7 @@ private:
     int m_templateId;
     std::optional<DialogTemplate> m_givenTemplate;
     ControlHost* m_host;
+    Document* m_document = nullptr;
 };
 
 }  // namespace tervane
