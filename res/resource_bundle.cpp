@@ -9,10 +9,18 @@ bool ResourceBundleLinked() {
     return QFile::exists(QStringLiteral(":/strings.json"));
 }
 
+QString ApplicationIconPath(int pixels) {
+    switch (pixels) {
+    case 32: return QStringLiteral(":/images/icon_128.png");
+    case 16: return QStringLiteral(":/images/icon_128_16.png");
+    default: return {};
+    }
+}
+
 QIcon ApplicationIcon() {
     QIcon icon;
-    for (const char* path : {":/images/icon_128.png", ":/images/icon_128_16.png"}) {
-        const QPixmap pixmap(QString::fromLatin1(path));
+    for (int pixels : {32, 16}) {
+        const QPixmap pixmap(ApplicationIconPath(pixels));
         if (!pixmap.isNull())
             icon.addPixmap(pixmap);
     }

@@ -12,4 +12,8 @@ bool ResourceBundleLinked();
 // The application icon 128, in its 32 x 32 and 16 x 16 images.
 QIcon ApplicationIcon();
 
+// The bundle path of the icon's image of pixels x pixels (32 or 16), or an
+// empty string for another size. The files are PNG.
+QString ApplicationIconPath(int pixels);
+
 }  // namespace tervane
