@@ -43,7 +43,6 @@ bool RunOnTextWidget(Edit* edit, FrameWindow::EditCommand command) {
 }  // namespace
 
 FrameWindow::FrameWindow(QWidget* parent) : QMainWindow(parent) {
-    qApp->installEventFilter(this);
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
         if (message.isEmpty())
             ShowIdle();
@@ -244,17 +243,13 @@ bool FrameWindow::SendEditCommand(EditCommand command) {
     return false;
 }
 
-bool FrameWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp) {
-        if (event->type() == QEvent::EnterWhatsThisMode) {
-            m_inHelpMode = true;
-            ShowIdle();
-        } else if (event->type() == QEvent::LeaveWhatsThisMode) {
-            m_inHelpMode = false;
-            ShowIdle();
-        }
+bool FrameWindow::event(QEvent* event) {
+    // What's This mode is announced to every top-level window.
+    if (event->type() == QEvent::EnterWhatsThisMode || event->type() == QEvent::LeaveWhatsThisMode) {
+        m_inHelpMode = event->type() == QEvent::EnterWhatsThisMode;
+        ShowIdle();
     }
-    return QMainWindow::eventFilter(watched, event);
+    return QMainWindow::event(event);
 }
 
 }  // namespace tervane

@@ -92,7 +92,7 @@ public:
     static bool SendEditCommand(EditCommand command);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
