@@ -1,7 +1,8 @@
 #include "app/desktop_registration.h"
 
 #include "app/version_info.h"
-#include "res/resource_bundle.h"
+#include "framework/resource_images.h"
+#include "res/resource_ids.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,8 +55,8 @@ bool RegisterWithDesktop(const QString& dataFolder, const QString& executable) {
     if (dataFolder.isEmpty())
         return false;
     const DesktopFiles files = DesktopFilesUnder(dataFolder);
-    const bool icon32 = CopyBundleFile(ApplicationIconPath(32), files.icon32);
-    const bool icon16 = CopyBundleFile(ApplicationIconPath(16), files.icon16);
+    const bool icon32 = CopyBundleFile(IconImagePath(IDR_MAINFRAME, 32), files.icon32);
+    const bool icon16 = CopyBundleFile(IconImagePath(IDR_MAINFRAME, 16), files.icon16);
     const bool entry = WriteFile(files.entry, DesktopEntryText(executable, DesktopName()).toUtf8());
     return icon32 && icon16 && entry;
 }

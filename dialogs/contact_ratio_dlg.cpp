@@ -1,6 +1,7 @@
 #include "dialogs/contact_ratio_dlg.h"
 
 #include "common/number_text.h"
+#include "framework/resource_images.h"
 #include "res/resource_bundle.h"
 #include "res/resource_ids.h"
 
@@ -57,7 +58,7 @@ void CContactRatioDlg::DoDataExchange(DataExchange& dx) {
 
 bool CContactRatioDlg::OnInitDialog() {
     Dialog::OnInitDialog();
-    setWindowIcon(ApplicationIcon());
+    setWindowIcon(LoadIcon(IDR_MAINFRAME));
     CheckDlgButton(IDC_CR_PITCH, true);
     return true;  // the focus goes to the first tab stop, CALCULATE
 }

@@ -1,6 +1,8 @@
 #include "dialogs/info_dialogs.h"
 
+#include "framework/resource_images.h"
 #include "res/resource_bundle.h"
+#include "res/resource_ids.h"
 
 #include <initializer_list>
 
@@ -15,7 +17,7 @@ constexpr int kDisagreeId = kIdCancel;
 
 // Steps 2 and 3 of every opening: the big icon, then the button colours.
 void DressInfoDialog(Dialog& dialog, std::initializer_list<CTintButton*> buttons) {
-    dialog.setWindowIcon(ApplicationIcon());
+    dialog.setWindowIcon(LoadIcon(IDR_MAINFRAME));
     for (CTintButton* button : buttons) {
         if (button)
             button->SetColors(kButtonTextColor, kButtonFaceColor, kButtonDisabledFaceColor);

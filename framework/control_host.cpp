@@ -1,6 +1,7 @@
 #include "framework/control_host.h"
 
 #include "framework/controls.h"
+#include "framework/resource_images.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace tervane {
 
@@ -39,54 +41,164 @@ QString StripMnemonics(const QString& text) {
     return result;
 }
 
-bool TakesFocus(ControlKind kind) {
-    switch (kind) {
-    case ControlKind::PushButton:
-    case ControlKind::RadioButton:
-    case ControlKind::Edit:
-    case ControlKind::ComboBox:
-    case ControlKind::ListBox:
-        return true;
-    default:
-        return false;
+// What the builder does for each kind of control: the widget it creates
+// when no factory gives one, whether it takes the focus, and how the
+// template's text and styles are applied as far as the widget's Qt base
+// class allows (a factory may return any subclass). A setup may change the
+// rectangle (a combo's template height includes its dropped-down list).
+struct SetupContext {
+    const ControlTemplate& control;
+    QRect& geometry;
+    // The radio group of the control's template group, created on demand.
+    std::function<QButtonGroup*()> radioGroup;
+};
+
+using Setup = void (*)(QWidget*, SetupContext&);
+
+struct KindSetup {
+    ControlKind kind;
+    QWidget* (*create)(QWidget* parent);
+    bool takesFocus;
+    Setup setup;
+};
+
+template <class W>
+QWidget* Make(QWidget* parent) {
+    return new W(parent);
+}
+
+Qt::Alignment HorizontalAlignment(const ControlTemplate& control) {
+    if (control.Has(StyleAlignCenter))
+        return Qt::AlignHCenter;
+    if (control.Has(StyleAlignRight))
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+void SetUpStatic(QWidget* widget, SetupContext& c) {
+    auto label = qobject_cast<QLabel*>(widget);
+    if (!label)
+        return;
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(HorizontalAlignment(c.control) | Qt::AlignTop);
+    label->setWordWrap(!c.control.Has(StyleNoWrap));
+    label->setText(c.control.text);
+}
+
+void SetUpGroupBox(QWidget* widget, SetupContext& c) {
+    if (auto box = qobject_cast<QGroupBox*>(widget))
+        box->setTitle(c.control.text);
+}
+
+void SetUpPushButton(QWidget* widget, SetupContext& c) {
+    if (auto button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(c.control.text);
+    if (auto push = qobject_cast<QPushButton*>(widget)) {
+        // Enter is the dialog's to route (see Dialog::keyPressEvent).
+        push->setAutoDefault(false);
+        push->setDefault(c.control.Has(StyleDefault));
     }
 }
 
-QWidget* DefaultWidget(ControlKind kind, QWidget* parent) {
-    switch (kind) {
-    case ControlKind::Static:
-    case ControlKind::Icon:
-    case ControlKind::Bitmap:
-        return new QLabel(parent);
-    case ControlKind::GroupBox:
-        return new GroupBox(parent);
-    case ControlKind::PushButton:
-        return new QPushButton(parent);
-    case ControlKind::RadioButton:
-        return new RadioButton(parent);
-    case ControlKind::Edit:
-        return new QLineEdit(parent);
-    case ControlKind::ComboBox:
-        return new QComboBox(parent);
-    case ControlKind::ListBox:
-        return new QListWidget(parent);
-    case ControlKind::ProgressBar:
-        return new QProgressBar(parent);
-    case ControlKind::UpDown:
-        return new UpDown(parent);
-    }
-    return new QWidget(parent);
+void SetUpRadioButton(QWidget* widget, SetupContext& c) {
+    SetUpPushButton(widget, c);
+    auto button = qobject_cast<QAbstractButton*>(widget);
+    if (!button)
+        return;
+    button->setCheckable(true);
+    button->setAutoExclusive(false);
+    c.radioGroup()->addButton(button);
 }
 
-QIcon ResourceIcon(const QString& number) {
-    QIcon icon;
-    for (const QString& path : {QStringLiteral(":/images/icon_%1.png").arg(number),
-                                QStringLiteral(":/images/icon_%1_16.png").arg(number)}) {
-        const QPixmap pixmap(path);
-        if (!pixmap.isNull())
-            icon.addPixmap(pixmap);
+void SetUpEdit(QWidget* widget, SetupContext& c) {
+    auto edit = qobject_cast<QLineEdit*>(widget);
+    if (!edit)
+        return;
+    edit->setReadOnly(c.control.Has(StyleReadOnly));
+    edit->setAlignment(HorizontalAlignment(c.control) | Qt::AlignVCenter);
+    if (c.control.Has(StyleNumber))
+        InstallDigitsOnlyFilter(edit);
+    edit->setText(c.control.text);
+}
+
+void SetUpComboBox(QWidget* widget, SetupContext& c) {
+    auto combo = qobject_cast<QComboBox*>(widget);
+    if (!combo)
+        return;
+    combo->setEditable(!c.control.Has(StyleDropDownList));
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    SetSortedList(combo, c.control.Has(StyleSort));
+    for (const QString& item : c.control.items)
+        AddString(combo, item);
+    // Filling the list selects nothing and leaves the edit empty.
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(QString());
+    // The template height includes the dropped-down list.
+    c.geometry.setHeight(std::min(c.geometry.height(), combo->sizeHint().height()));
+}
+
+void SetUpListBox(QWidget* widget, SetupContext& c) {
+    if (auto list = qobject_cast<QListWidget*>(widget)) {
+        SetSortedList(list, c.control.Has(StyleSort));
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
     }
-    return icon;
+}
+
+void SetUpIcon(QWidget* widget, SetupContext& c) {
+    if (auto label = qobject_cast<QLabel*>(widget)) {
+        // An icon control takes the size of the icon, not the template's.
+        label->setPixmap(LoadIcon(c.control.text.toInt()).pixmap(32, 32));
+        c.geometry.setSize(QSize(32, 32));
+    }
+}
+
+void SetUpBitmap(QWidget* widget, SetupContext& c) {
+    if (auto label = qobject_cast<QLabel*>(widget)) {
+        // A picture control takes the size of its bitmap.
+        const QPixmap pixmap = LoadBitmap(c.control.text.toInt());
+        if (!pixmap.isNull()) {
+            label->setPixmap(pixmap);
+            c.geometry.setSize(pixmap.size());
+        }
+    }
+}
+
+void SetUpProgressBar(QWidget* widget, SetupContext&) {
+    if (auto bar = qobject_cast<QProgressBar*>(widget)) {
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+    }
+}
+
+void SetUpUpDown(QWidget* widget, SetupContext& c) {
+    if (auto spin = qobject_cast<UpDown*>(widget)) {
+        spin->SetWrap(c.control.Has(StyleWrap));
+        spin->SetArrowKeys(c.control.Has(StyleArrowKeys));
+        spin->SetBuddyInt(c.control.Has(StyleSetBuddyInt));
+    }
+}
+
+constexpr KindSetup kKindSetups[] = {
+    {ControlKind::Static, Make<QLabel>, false, SetUpStatic},
+    {ControlKind::GroupBox, Make<GroupBox>, false, SetUpGroupBox},
+    {ControlKind::PushButton, Make<QPushButton>, true, SetUpPushButton},
+    {ControlKind::RadioButton, Make<RadioButton>, true, SetUpRadioButton},
+    {ControlKind::Edit, Make<QLineEdit>, true, SetUpEdit},
+    {ControlKind::ComboBox, Make<QComboBox>, true, SetUpComboBox},
+    {ControlKind::ListBox, Make<QListWidget>, true, SetUpListBox},
+    {ControlKind::Icon, Make<QLabel>, false, SetUpIcon},
+    {ControlKind::Bitmap, Make<QLabel>, false, SetUpBitmap},
+    {ControlKind::ProgressBar, Make<QProgressBar>, false, SetUpProgressBar},
+    {ControlKind::UpDown, Make<UpDown>, false, SetUpUpDown},
+};
+
+const KindSetup& SetupOf(ControlKind kind) {
+    for (const KindSetup& entry : kKindSetups)
+        if (entry.kind == kind)
+            return entry;
+    return kKindSetups[0];
 }
 
 }  // namespace
@@ -163,7 +275,7 @@ QWidget* ControlHost::CreateControl(const ControlTemplate& control) {
             widget = factory->second(m_host);
     }
     if (!widget)
-        widget = DefaultWidget(control.kind, m_host);
+        widget = SetupOf(control.kind).create(m_host);
     if (widget->parentWidget() != m_host)
         widget->setParent(m_host);
     return widget;
@@ -173,118 +285,21 @@ void ControlHost::Configure(QWidget* widget, const ControlTemplate& control, int
     if (control.id != kNoControlId)
         widget->setObjectName(QStringLiteral("control_%1").arg(control.id));
     QRect geometry = m_units.ToPixels(control.rect);
-
-    if (TakesFocus(control.kind))
+    const KindSetup& kind = SetupOf(control.kind);
+    if (kind.takesFocus)
         widget->setFocusPolicy(control.Has(StyleTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
     else
         widget->setFocusPolicy(Qt::NoFocus);
 
-    switch (control.kind) {
-    case ControlKind::Static:
-        if (auto label = qobject_cast<QLabel*>(widget)) {
-            label->setTextFormat(Qt::PlainText);
-            Qt::Alignment horizontal = Qt::AlignLeft;
-            if (control.Has(StyleAlignCenter))
-                horizontal = Qt::AlignHCenter;
-            else if (control.Has(StyleAlignRight))
-                horizontal = Qt::AlignRight;
-            label->setAlignment(horizontal | Qt::AlignTop);
-            label->setWordWrap(!control.Has(StyleNoWrap));
-            label->setText(control.text);
-        }
-        break;
-    case ControlKind::GroupBox:
-        if (auto box = qobject_cast<QGroupBox*>(widget))
-            box->setTitle(control.text);
-        break;
-    case ControlKind::PushButton:
-    case ControlKind::RadioButton:
-        if (auto button = qobject_cast<QAbstractButton*>(widget))
-            button->setText(control.text);
-        if (auto push = qobject_cast<QPushButton*>(widget)) {
-            // Enter is the dialog's to route (see Dialog::keyPressEvent).
-            push->setAutoDefault(false);
-            push->setDefault(control.Has(StyleDefault));
-        }
-        if (control.kind == ControlKind::RadioButton) {
-            if (auto button = qobject_cast<QAbstractButton*>(widget)) {
-                button->setCheckable(true);
-                button->setAutoExclusive(false);
-                QButtonGroup*& buttons = m_radioGroups[group];
-                if (!buttons) {
-                    buttons = new QButtonGroup(this);
-                    buttons->setExclusive(true);
-                }
-                buttons->addButton(button);
-            }
-        }
-        break;
-    case ControlKind::Edit:
-        if (auto edit = qobject_cast<QLineEdit*>(widget)) {
-            edit->setReadOnly(control.Has(StyleReadOnly));
-            edit->setAlignment((control.Has(StyleAlignCenter)  ? Qt::AlignHCenter
-                                : control.Has(StyleAlignRight) ? Qt::AlignRight
-                                                               : Qt::AlignLeft) |
-                               Qt::AlignVCenter);
-            if (control.Has(StyleNumber))
-                InstallDigitsOnlyFilter(edit);
-            edit->setText(control.text);
-        }
-        break;
-    case ControlKind::ComboBox:
-        if (auto combo = qobject_cast<QComboBox*>(widget)) {
-            combo->setEditable(!control.Has(StyleDropDownList));
-            combo->setInsertPolicy(QComboBox::NoInsert);
-            SetSortedList(combo, control.Has(StyleSort));
-            for (const QString& item : control.items)
-                AddString(combo, item);
-            // Filling the list selects nothing and leaves the edit empty.
-            combo->setCurrentIndex(-1);
-            if (combo->isEditable())
-                combo->setEditText(QString());
-            // The template height includes the dropped-down list.
-            geometry.setHeight(std::min(geometry.height(), combo->sizeHint().height()));
-        }
-        break;
-    case ControlKind::ListBox:
-        if (auto list = qobject_cast<QListWidget*>(widget)) {
-            SetSortedList(list, control.Has(StyleSort));
-            list->setSelectionMode(QAbstractItemView::SingleSelection);
-        }
-        break;
-    case ControlKind::Icon:
-        if (auto label = qobject_cast<QLabel*>(widget)) {
-            // An icon control takes the size of the icon, not the template's.
-            const QIcon icon = ResourceIcon(control.text);
-            label->setPixmap(icon.pixmap(32, 32));
-            geometry.setSize(QSize(32, 32));
-        }
-        break;
-    case ControlKind::Bitmap:
-        if (auto label = qobject_cast<QLabel*>(widget)) {
-            // A picture control takes the size of its bitmap.
-            const QPixmap pixmap(QStringLiteral(":/images/bitmap_%1.png").arg(control.text));
-            if (!pixmap.isNull()) {
-                label->setPixmap(pixmap);
-                geometry.setSize(pixmap.size());
-            }
-        }
-        break;
-    case ControlKind::ProgressBar:
-        if (auto bar = qobject_cast<QProgressBar*>(widget)) {
-            bar->setRange(0, 100);
-            bar->setValue(0);
-            bar->setTextVisible(false);
-        }
-        break;
-    case ControlKind::UpDown:
-        if (auto spin = qobject_cast<UpDown*>(widget)) {
-            spin->SetWrap(control.Has(StyleWrap));
-            spin->SetArrowKeys(control.Has(StyleArrowKeys));
-            spin->SetBuddyInt(control.Has(StyleSetBuddyInt));
-        }
-        break;
-    }
+    SetupContext context{control, geometry, [this, group] {
+                             QButtonGroup*& buttons = m_radioGroups[group];
+                             if (!buttons) {
+                                 buttons = new QButtonGroup(this);
+                                 buttons->setExclusive(true);
+                             }
+                             return buttons;
+                         }};
+    kind.setup(widget, context);
 
     widget->setGeometry(geometry);
     if (control.Has(StyleHidden))

@@ -7,22 +7,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
-
 namespace tervane {
 
 namespace {
-
-QString DemangledName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && name ? QString::fromLatin1(name.get()) : QString::fromLatin1(type.name());
-}
 
 QWidget* MainWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -34,10 +21,18 @@ QWidget* MainWindow() {
 
 }  // namespace
 
-Dialog::Dialog(int templateId, QWidget* parent)
-    : QDialog(parent), m_templateId(templateId), m_host(new ControlHost(*this)) {
+Dialog::Dialog(int templateId, QWidget* parent) : QDialog(parent), m_owner(*this, templateId) {
+    Init();
+}
+
+Dialog::Dialog(DialogTemplate dialogTemplate, QWidget* parent)
+    : QDialog(parent), m_owner(*this, std::move(dialogTemplate)) {
+    Init();
+}
+
+void Dialog::Init() {
     ApplyDialogColours(*this);
-    m_host->SetUnhandledCommand([this](int id) {
+    Controls().SetUnhandledCommand([this](int id) {
         if (id == kIdOk)
             OnOK();
         else if (id == kIdCancel)
@@ -45,32 +40,26 @@ Dialog::Dialog(int templateId, QWidget* parent)
     });
 }
 
-Dialog::Dialog(DialogTemplate dialogTemplate, QWidget* parent) : Dialog(dialogTemplate.id, parent) {
-    m_givenTemplate = std::move(dialogTemplate);
-}
-
 Dialog::~Dialog() = default;
 
 bool Dialog::EnsureBuilt() {
-    if (m_host->IsBuilt())
+    if (Controls().IsBuilt())
         return true;
     if (m_triedBuild)
         return false;
     m_triedBuild = true;
-    std::optional<DialogTemplate> dialogTemplate = m_givenTemplate;
-    if (!dialogTemplate)
-        dialogTemplate = LoadDialogTemplate(m_templateId);
+    const std::optional<DialogTemplate> dialogTemplate = m_owner.LoadTemplate();
     if (!dialogTemplate)
         return false;
 
-    BindAndBuild(*m_host, *dialogTemplate, [this](DataExchange& dx) { DoDataExchange(dx); });
+    m_owner.Build(*dialogTemplate, Fields());
 
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (dialogTemplate->Has(DialogStyleSysMenu))
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
     setWindowTitle(dialogTemplate->caption);
-    const QSize size = m_host->Units().ToPixels(dialogTemplate->size);
+    const QSize size = Controls().Units().ToPixels(dialogTemplate->size);
     if (dialogTemplate->Has(DialogStyleThickFrame))
         resize(size);
     else
@@ -82,7 +71,7 @@ bool Dialog::Create() {
     if (!EnsureBuilt())
         return false;
     if (OnInitDialog()) {
-        if (QWidget* first = m_host->FirstTabStop())
+        if (QWidget* first = Controls().FirstTabStop())
             first->setFocus(Qt::TabFocusReason);
     }
     return true;
@@ -94,8 +83,8 @@ int Dialog::DoModal() {
     CenterOverOwner();
     ModalRequest request;
     request.kind = ModalRequest::Kind::Dialog;
-    request.className = DemangledName(typeid(*this));
-    request.templateId = m_templateId;
+    request.className = QString::fromLatin1(metaObject()->className());
+    request.templateId = TemplateId();
     request.caption = windowTitle();
     return CurrentModalRunner().Run(*this, request);
 }
@@ -119,7 +108,7 @@ void Dialog::CenterOverOwner() {
 }
 
 bool Dialog::UpdateData(bool saveAndValidate) {
-    return RunExchange(*m_host, saveAndValidate, [this](DataExchange& dx) { DoDataExchange(dx); });
+    return m_owner.Exchange(saveAndValidate, Fields());
 }
 
 void Dialog::EndDialog(int result) {
@@ -127,7 +116,7 @@ void Dialog::EndDialog(int result) {
 }
 
 void Dialog::SendCommand(int id) {
-    m_host->Command(id);
+    Controls().Command(id);
 }
 
 bool Dialog::OnInitDialog() {
@@ -148,7 +137,7 @@ void Dialog::OnCancel() {
 }
 
 int Dialog::DefaultCommandId() const {
-    for (const BuiltControl& built : m_host->Controls()) {
+    for (const BuiltControl& built : Controls().Controls()) {
         if (built.control->kind == ControlKind::PushButton && built.control->Has(StyleDefault))
             return built.control->id;
     }
@@ -166,13 +155,13 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
         // A focused push button is pressed by Enter, owner-drawn or not: Enter
         // on a focused "No" must never answer "Yes".
         auto focused = qobject_cast<QPushButton*>(focusWidget());
-        const ControlTemplate* control = focused ? m_host->TemplateOf(focused) : nullptr;
+        const ControlTemplate* control = focused ? Controls().TemplateOf(focused) : nullptr;
         if (control && control->kind == ControlKind::PushButton) {
             if (focused->isEnabled())
                 focused->click();
         } else {
             const int id = DefaultCommandId();
-            QWidget* button = m_host->Item(id);
+            QWidget* button = Controls().Item(id);
             if (!button || (button->isEnabled() && !button->isHidden()))
                 SendCommand(id);
         }

@@ -17,14 +17,11 @@
 // Every dialog is white with black text.
 #pragma once
 
-#include "framework/control_host.h"
-#include "framework/data_exchange.h"
-#include "framework/dialog_template.h"
 #include "framework/modal_runner.h"
+#include "framework/template_owner.h"
 
 #include <QDialog>
 
-#include <optional>
 
 namespace tervane {
 
@@ -47,11 +44,11 @@ public:
     bool UpdateData(bool saveAndValidate = true);
     void EndDialog(int result);
 
-    int TemplateId() const { return m_templateId; }
-    QWidget* GetDlgItem(int id) const { return m_host->Item(id); }
-    ControlHost& Controls() const { return *m_host; }
-    bool IsDlgButtonChecked(int id) const { return m_host->IsButtonChecked(id); }
-    void CheckDlgButton(int id, bool checked) { m_host->CheckButton(id, checked); }
+    int TemplateId() const { return m_owner.TemplateId(); }
+    QWidget* GetDlgItem(int id) const { return m_owner.Item(id); }
+    ControlHost& Controls() const { return m_owner.Controls(); }
+    bool IsDlgButtonChecked(int id) const { return Controls().IsButtonChecked(id); }
+    void CheckDlgButton(int id, bool checked) { Controls().CheckButton(id, checked); }
 
     // The command of control id, as if it had been clicked.
     void SendCommand(int id);
@@ -66,8 +63,7 @@ protected:
     // class, e.g. MapMessage(1006, Notification::Clicked, &CMyDlg::OnGo).
     template <class T>
     void MapMessage(int id, Notification notification, void (T::*handler)()) {
-        T* self = static_cast<T*>(this);
-        m_host->MapMessage(id, notification, [self, handler] { (self->*handler)(); });
+        m_owner.MapMessage(static_cast<T*>(this), id, notification, handler);
     }
 
     void keyPressEvent(QKeyEvent* event) override;
@@ -75,13 +71,16 @@ protected:
     void reject() override;
 
 private:
+    void Init();
     bool EnsureBuilt();
     void CenterOverOwner();
     int DefaultCommandId() const;
 
-    int m_templateId;
-    std::optional<DialogTemplate> m_givenTemplate;
-    ControlHost* m_host;
+    ExchangeFields Fields() {
+        return [this](DataExchange& dx) { DoDataExchange(dx); };
+    }
+
+    TemplateOwner m_owner;
     bool m_triedBuild = false;
 };
 

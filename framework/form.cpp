@@ -2,33 +2,29 @@
 
 namespace tervane {
 
-Form::Form(int templateId, QWidget* parent)
-    : QWidget(parent), m_templateId(templateId), m_host(new ControlHost(*this)) {}
+Form::Form(int templateId, QWidget* parent) : QWidget(parent), m_owner(*this, templateId) {}
 
-Form::Form(DialogTemplate formTemplate, QWidget* parent) : Form(formTemplate.id, parent) {
-    m_givenTemplate = std::move(formTemplate);
-}
+Form::Form(DialogTemplate formTemplate, QWidget* parent)
+    : QWidget(parent), m_owner(*this, std::move(formTemplate)) {}
 
 Form::~Form() = default;
 
 bool Form::Create() {
-    if (m_host->IsBuilt())
+    if (Controls().IsBuilt())
         return true;
-    std::optional<DialogTemplate> formTemplate = m_givenTemplate;
-    if (!formTemplate)
-        formTemplate = LoadDialogTemplate(m_templateId);
+    std::optional<DialogTemplate> formTemplate = m_owner.LoadTemplate();
     if (!formTemplate)
         return false;
     formTemplate->styles |= DialogStyleChild;
-    return BindAndBuild(*m_host, *formTemplate, [this](DataExchange& dx) { DoDataExchange(dx); });
+    return m_owner.Build(*formTemplate, Fields());
 }
 
 bool Form::UpdateData(bool saveAndValidate) {
-    return RunExchange(*m_host, saveAndValidate, [this](DataExchange& dx) { DoDataExchange(dx); });
+    return m_owner.Exchange(saveAndValidate, Fields());
 }
 
 bool Form::OnCmdMsg(int commandId) {
-    return m_host->Notify(commandId, Notification::Clicked);
+    return Controls().Notify(commandId, Notification::Clicked);
 }
 
 void Form::OnInitialUpdate() {

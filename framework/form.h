@@ -11,14 +11,11 @@
 //   view.OnInitialUpdate();   // writes all fields (override and call the base)
 #pragma once
 
-#include "framework/control_host.h"
-#include "framework/data_exchange.h"
-#include "framework/dialog_template.h"
 #include "framework/document.h"
+#include "framework/template_owner.h"
 
 #include <QWidget>
 
-#include <optional>
 
 namespace tervane {
 
@@ -42,23 +39,24 @@ public:
     // handler table maps to (id, Clicked) and returns whether anything did.
     bool OnCmdMsg(int commandId);
 
-    int TemplateId() const { return m_templateId; }
-    QWidget* GetDlgItem(int id) const { return m_host->Item(id); }
-    ControlHost& Controls() const { return *m_host; }
+    int TemplateId() const { return m_owner.TemplateId(); }
+    QWidget* GetDlgItem(int id) const { return m_owner.Item(id); }
+    ControlHost& Controls() const { return m_owner.Controls(); }
 
 protected:
     virtual void DoDataExchange(DataExchange& dx);
 
     template <class T>
     void MapMessage(int id, Notification notification, void (T::*handler)()) {
-        T* self = static_cast<T*>(this);
-        m_host->MapMessage(id, notification, [self, handler] { (self->*handler)(); });
+        m_owner.MapMessage(static_cast<T*>(this), id, notification, handler);
     }
 
 private:
-    int m_templateId;
-    std::optional<DialogTemplate> m_givenTemplate;
-    ControlHost* m_host;
+    ExchangeFields Fields() {
+        return [this](DataExchange& dx) { DoDataExchange(dx); };
+    }
+
+    TemplateOwner m_owner;
     Document* m_document = nullptr;
 };
 

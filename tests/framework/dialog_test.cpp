@@ -29,6 +29,10 @@ QLineEdit* Edit(Dialog& dialog, int id) {
     return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
 }
 
+QLineEdit* Edit(Form& form, int id) {
+    return qobject_cast<QLineEdit*>(form.GetDlgItem(id));
+}
+
 // The control of a focus widget (a combo's line edit counts as the combo).
 int ControlIdOf(const ControlHost& host, QWidget* widget) {
     for (; widget; widget = widget->parentWidget()) {
@@ -381,6 +385,44 @@ TEST(Builder, UpDownDrivesItsBuddy) {
     // No arrow keys without the style.
     QTest::keyClick(Edit(dialog, 23), Qt::Key_Up);
     EXPECT_EQ(Edit(dialog, 23)->text(), QStringLiteral("1"));
+}
+
+// A form with a spin: each step by key or click reaches the step handler
+// after the buddy shows the new count; a program's SetPos does not.
+class SpinForm : public Form {
+public:
+    explicit SpinForm(DialogTemplate t) : Form(std::move(t)) {
+        MapMessage(32, Notification::DeltaPos, &SpinForm::OnStep);
+        MapMessage(900, Notification::Clicked, &SpinForm::OnCommand900);
+    }
+    void OnStep() { seen.push_back(ControlText(GetDlgItem(31))); }
+    void OnCommand900() { ++commands; }
+    std::vector<QString> seen;
+    int commands = 0;
+};
+
+TEST(HandlerTable, UpDownStepsAndRoutedCommandsReachTheirHandlers) {
+    DialogTemplate t;
+    t.size = QSize(100, 40);
+    t.controls = {
+        Control(31, ControlKind::Edit, {}, QRect(10, 10, 40, 12), StyleTabStop | StyleReadOnly),
+        Control(32, ControlKind::UpDown, {}, QRect(50, 10, 10, 12),
+                StyleAutoBuddy | StyleSetBuddyInt | StyleArrowKeys | StyleWrap | StyleAlignRightEdge),
+    };
+    SpinForm form(t);
+    ASSERT_TRUE(form.Create());
+    auto spin = qobject_cast<UpDown*>(form.GetDlgItem(32));
+    ASSERT_NE(spin, nullptr);
+    spin->SetRange(1, 3);
+    spin->SetPos(3);
+    EXPECT_TRUE(form.seen.empty());
+    QTest::keyClick(Edit(form, 31), Qt::Key_Up);
+    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(2, spin->height() - 2));
+    EXPECT_EQ(form.seen, (std::vector<QString>{"1", "3"}));
+
+    EXPECT_TRUE(form.OnCmdMsg(900));
+    EXPECT_FALSE(form.OnCmdMsg(901));
+    EXPECT_EQ(form.commands, 1);
 }
 
 class CommandTest : public ::testing::Test {

@@ -113,6 +113,11 @@ TEST_F(ExchangeTest, TheRefusalEventFromALateWindowActivationIsKeptFromTheHandle
     EXPECT_EQ(dialog.countFocus, 0);
 }
 
+// "12", NUL, "999": a text a paste can put into a field.
+QString WithNul(const char* before, const char* after) {
+    return QString::fromLatin1(before) + QChar(u'\0') + QString::fromLatin1(after);
+}
+
 struct RefusalCase {
     const char* name;
     QString count, ratio, name_, last;
@@ -152,6 +157,17 @@ const RefusalCase kRefusals[] = {
      kRatioEdit, 12, 0.5, "first", 3},
     {"RealNaNIsInNoRange", "12", "nan", "second", "9", "Please enter a number between 1 and 10.",
      kRatioEdit, 12, std::numeric_limits<double>::quiet_NaN(), "first", 3},
+    // A NUL ends the number for the C reader, but the text is not a number.
+    {"IntegerWithEmbeddedNul", WithNul("12", "999"), "2.5", "second", "9", "Please enter an integer.",
+     kCountEdit, 7, 2.086, "first", 3},
+    {"RealWithEmbeddedNul", "12", WithNul("2", "5"), "second", "9", "Please enter a number.", kRatioEdit,
+     12, 2.086, "first", 3},
+    // Overflow and underflow stand for no value a checked field holds.
+    {"RealOverflowIsRefusedByTheRange", "12", "1e999", "second", "9",
+     "Please enter a number between 1 and 10.", kRatioEdit, 12,
+     std::numeric_limits<double>::infinity(), "first", 3},
+    {"RealUnderflowIsRefusedByTheRange", "12", "1e-400", "second", "9",
+     "Please enter a number between 1 and 10.", kRatioEdit, 12, 0.0, "first", 3},
     {"LaterFieldRefusedAfterEarlierStored", "12", "2.5", "second", "10",
      "Please enter an integer between 0 and 9.", kLastEdit, 12, 2.5, "second", 10},
 };
