@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include "framework/resource_images.h"
 #include "framework/string_table.h"
 #include "res/resource_ids.h"
 
@@ -28,6 +29,7 @@ CMainFrame::CMainFrame(QWidget* parent) : FrameWindow(parent) {
 bool CMainFrame::Create() {
     if (!LoadFrame(IDR_MAINFRAME))
         return false;
+    setWindowIcon(LoadIcon(IDR_MAINFRAME));
     statusBar()->setObjectName(QString::number(ID_STATUS_BAR));
     if (!SetIndicators({{ID_INDICATOR_CAPS, KeyLock::Caps},
                         {ID_INDICATOR_NUM, KeyLock::Num},
