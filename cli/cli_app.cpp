@@ -15,6 +15,8 @@ namespace {
 // The longest message of the argument parser's own that is shown whole; it
 // may echo an argument.
 constexpr std::size_t kParserMessageChars = 200;
+// Unexpected arguments listed by name; the rest are counted.
+constexpr std::size_t kShownExtras = 4;
 
 int Refuse(const Streams& streams, const std::string& message) {
     streams.err << "tervane-cli: " << message << '\n'
@@ -74,8 +76,11 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     if (!extras.empty()) {
         std::string message =
             extras.size() == 1 ? "unexpected argument" : "unexpected arguments";
-        for (const std::string& extra : extras)
-            message += ' ' + QuoteArgument(extra);
+        const std::size_t shown = std::min(extras.size(), kShownExtras);
+        for (std::size_t i = 0; i < shown; ++i)
+            message += ' ' + QuoteArgument(extras[i]);
+        if (extras.size() > shown)
+            message += " and " + std::to_string(extras.size() - shown) + " more";
         return Refuse(streams, message);
     }
     return runner ? runner(streams) : kExitRefused;

@@ -126,13 +126,11 @@ bool IsInvisibleControl(char32_t c) {
 
 Escaped Escape(std::string_view text, std::size_t maxChars) {
     Escaped result;
-    std::size_t shown = 0;
     while (!text.empty()) {
-        if (shown == maxChars) {
+        if (result.text.size() >= maxChars) {
             result.cut = true;
             break;
         }
-        ++shown;
         const auto c = static_cast<unsigned char>(text.front());
         if (c < 0x80) {
             if (c == '\t')

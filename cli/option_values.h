@@ -56,13 +56,13 @@ std::string CheckFormat(std::string_view option, std::string_view text,
                         std::initializer_list<std::string_view> names);
 
 // An argument as a message shows it: in single quotes, control characters
-// and bytes that are no UTF-8 escaped ("\t", "\x1b"), and cut after
-// kShownArgumentChars characters with its length in bytes.
+// and bytes that are no UTF-8 escaped ("\t", "\x1b"), and cut once what is
+// shown reaches kShownArgumentChars bytes, with its length in bytes.
 inline constexpr std::size_t kShownArgumentChars = 40;
 std::string QuoteArgument(std::string_view text);
 
 // Text that came from the arguments, made safe for a one-line message:
-// control characters escaped, cut after maxChars characters.
+// control characters escaped, cut once it reaches maxChars bytes.
 std::string EscapeForMessage(std::string_view text, std::size_t maxChars);
 
 // Shortest text that reads back as the same double ("2.086", "99000").

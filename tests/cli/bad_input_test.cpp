@@ -57,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"UnexpectedArgumentsInTheOrderGiven",
                  {"search", "a", "b", "c"},
                  "tervane-cli: unexpected arguments 'a' 'b' 'c'"},
+        BadInput{"ManyUnexpectedArgumentsAreCounted",
+                 {"search", "a", "b", "c", "d", "e", "f"},
+                 "tervane-cli: unexpected arguments 'a' 'b' 'c' 'd' and 2 more"},
         BadInput{"UnknownOptionBeforeTheCommand",
                  {"--bogus", "pair", "--teeth", "1", "2", "--pitch", "1"},
                  "tervane-cli: unexpected argument '--bogus'"},
@@ -92,6 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"search", "--n1", std::string(131072, '7')},
                  "tervane-cli search: --n1: expected MIN-MAX or N, whole numbers of teeth from 1 "
                  "to 32767, got '7777777777777777777777777777777777777777'... (131072 bytes)"},
+        BadInput{"EscapedValueIsCutByWhatItShows",
+                 {"search", "--max", std::string(50, '\x01')},
+                 "tervane-cli search: --max: expected a whole number from 0 to 1000000, got '" +
+                     [] {
+                         std::string shown;
+                         for (int i = 0; i < 10; ++i)
+                             shown += "\\x01";
+                         return shown;
+                     }() +
+                     "'... (50 bytes)"},
         BadInput{"EscapeSequenceIsShownEscaped",
                  {"search", "--n1", "\x1b]0;owned\x07" "20-30"},
                  "tervane-cli search: --n1: expected MIN-MAX or N, whole numbers of teeth from 1 "
@@ -188,6 +201,10 @@ TEST(CliRefusals, AreOneShortLineWithoutControlCharacters) {
         inputs.push_back({"pair", "--teeth", "20", "40", "--pitch", "1", "--format", value});
         inputs.push_back({"pair", "--teeth", "20", "40", "--pitch", "1", value});
     }
+    std::vector<std::string> manyExtras{"pair"};
+    for (int i = 0; i < 200; ++i)
+        manyExtras.push_back(i % 2 ? huge : std::string(64, '\xff'));
+    inputs.push_back(manyExtras);
     inputs.push_back({"search", "--target"});
     inputs.push_back({"search", "--target", "2", "--target", "3"});
     inputs.push_back({"search", "--" + huge});

@@ -130,7 +130,7 @@ wait
 
 reset
 set_state xvfb half-installed
-flock "$lock" /bin/sleep 3 &
+flock "$lock" /bin/sleep 2 &
 /bin/sleep 0.2
 TERVANE_APT_LOCK_TIMEOUT=1 run && fail "lock held past the timeout: succeeded"
 grep -q "still holds" "$FAKE/out" || fail "lock held past the timeout: $(cat "$FAKE/out")"
