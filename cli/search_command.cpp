@@ -1,14 +1,20 @@
 #include "cli/search_command.h"
 
 #include "cli/option_values.h"
+#include "cli/output_sink.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <numeric>
 
 namespace tervane::cli {
 
@@ -58,8 +64,7 @@ public:
     }
 
     void AcceptSolution(double difference, double reduction, const ToothCounts& teeth) override {
-        solutions.push_back({FormatSolutionLine(m_config, difference, reduction, teeth), difference,
-                             reduction, teeth});
+        solutions.push_back({difference, reduction, teeth, std::nullopt});
     }
 
     void ClearProgress() {
@@ -67,7 +72,7 @@ public:
             *m_progress << "\r" << std::string(50, ' ') << "\r" << std::flush;
     }
 
-    std::vector<Solution> solutions;
+    std::vector<FoundSolution> solutions;
 
 private:
     GearTrainConfig m_config;
@@ -155,10 +160,14 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
     }
     hooks.ClearProgress();
     report.solutions = std::move(hooks.solutions);
-    SortSolutions(report.solutions);
+    PutInListOrder(report.config, report.solutions);
 
-    WriteSolutions(report, kFormats.at(options.format), streams.out);
-    streams.out.flush();
+    OutputSink sink(streams.out);
+    WriteSolutions(report, kFormats.at(options.format), sink);
+    if (!sink.Flush()) {
+        streams.err << LostOutputMessage("tervane-cli search", sink.reason()) << '\n';
+        return kExitOutputLost;
+    }
     streams.err << SummaryLine(report, input.maxSolutions) << '\n';
 
     if (report.result.outcome == SearchOutcome::Stopped && g_interrupted)
@@ -166,10 +175,50 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
     return report.solutions.empty() ? kExitNone : kExitSolutions;
 }
 
-std::string Full(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
+// "%.17g": std::to_chars gives printf's characters for finite values.
+char* WriteFull(char* out, double value) {
+    if (!std::isfinite(value))
+        return out + std::snprintf(out, 32, "%.17g", value);
+    return std::to_chars(out, out + 32, value, std::chars_format::general, 17).ptr;
+}
+
+char* WriteInteger(char* out, int value) {
+    return std::to_chars(out, out + 12, value).ptr;
+}
+
+// A JSON number as nlohmann::json writes it (shortest round trip, "2.0"
+// for whole numbers), null for what JSON cannot hold.
+char* WriteJsonNumber(char* out, double value) {
+    if (!std::isfinite(value)) {
+        std::memcpy(out, "null", 4);
+        return out + 4;
+    }
+    return nlohmann::detail::to_chars(out, out + 64, value);
+}
+
+// A JSON string of printable ASCII (names, solution lines), escaped as
+// nlohmann::json escapes it.
+void AppendJsonString(OutputSink& out, std::string_view text) {
+    char* at = out.Reserve(2 + 6 * text.size());
+    *at++ = '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            *at++ = '\\';
+            *at++ = c;
+        } else if (u < 0x20) {
+            at += std::snprintf(at, 7, "\\u%04x", u);
+        } else {
+            *at++ = c;
+        }
+    }
+    *at++ = '"';
+    out.Commit(at);
+}
+
+char* WriteLine(char* out, GearTrainConfig config, const FoundSolution& s) {
+    return s.key ? WriteSolutionLine(out, config, *s.key)
+                 : WriteSolutionLine(out, config, s.difference, s.reduction, s.teeth);
 }
 
 std::string_view OutcomeName(SearchOutcome outcome) {
@@ -186,41 +235,109 @@ std::string_view OutcomeName(SearchOutcome outcome) {
 
 }  // namespace
 
-void WriteSolutions(const SearchReport& report, OutputFormat format, std::ostream& out) {
-    const int gears = GearCount(report.config);
+void PutInListOrder(GearTrainConfig config, std::vector<FoundSolution>& solutions) {
+    std::vector<ListOrderKey> keys;
+    keys.reserve(solutions.size());
+    bool keyed = true;
+    for (FoundSolution& s : solutions) {
+        s.key = ListOrderKeyOf(config, s.difference, s.reduction, s.teeth);
+        if (!s.key) {
+            keyed = false;
+            break;
+        }
+        keys.push_back(*s.key);
+    }
+    std::vector<std::size_t> order;
+    if (keyed) {
+        order = ListOrder(keys);
+    } else {
+        std::vector<std::string> lines;
+        lines.reserve(solutions.size());
+        for (const FoundSolution& s : solutions)
+            lines.push_back(FormatSolutionLine(config, s.difference, s.reduction, s.teeth));
+        order.resize(solutions.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&lines](std::size_t a, std::size_t b) {
+            return SolutionLineLess(lines[a], lines[b]);
+        });
+    }
+    std::vector<FoundSolution> sorted;
+    sorted.reserve(solutions.size());
+    for (const std::size_t i : order)
+        sorted.push_back(solutions[i]);
+    solutions = std::move(sorted);
+}
+
+void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink& out) {
+    const GearTrainConfig config = report.config;
+    const int gears = GearCount(config);
+    constexpr std::size_t kMaxNumberChars = 64;
     switch (format) {
     case OutputFormat::Lines:
-        for (const Solution& s : report.solutions)
-            out << s.line << '\n';
+        for (const FoundSolution& s : report.solutions) {
+            if (out.failed())
+                return;
+            char* at = WriteLine(out.Reserve(kMaxSolutionLineChars + 1), config, s);
+            *at++ = '\n';
+            out.Commit(at);
+        }
         break;
     case OutputFormat::Csv:
-        out << "difference,reduction";
+        out.Append("difference,reduction");
         for (int g = 0; g < gears; ++g)
-            out << ",N" << g + 1;
-        out << '\n';
-        for (const Solution& s : report.solutions) {
-            out << Full(s.difference) << ',' << Full(s.reduction);
-            for (int g = 0; g < gears; ++g)
-                out << ',' << s.teeth[g];
-            out << '\n';
+            out.Append(",N" + std::to_string(g + 1));
+        out.Append("\n");
+        for (const FoundSolution& s : report.solutions) {
+            if (out.failed())
+                return;
+            char* at = out.Reserve(2 * kMaxNumberChars + 12 * kGearSlots + 2);
+            at = WriteFull(at, s.difference);
+            *at++ = ',';
+            at = WriteFull(at, s.reduction);
+            for (int g = 0; g < gears; ++g) {
+                *at++ = ',';
+                at = WriteInteger(at, s.teeth[static_cast<std::size_t>(g)]);
+            }
+            *at++ = '\n';
+            out.Commit(at);
         }
         break;
     case OutputFormat::Json: {
-        nlohmann::ordered_json solutions = nlohmann::ordered_json::array();
-        for (const Solution& s : report.solutions) {
-            nlohmann::ordered_json item;
-            item["line"] = s.line;
-            item["difference"] = s.difference;
-            item["reduction"] = s.reduction;
-            item["teeth"] = std::vector<int>(s.teeth.begin(), s.teeth.begin() + gears);
-            solutions.push_back(std::move(item));
+        // The document nlohmann::json would dump, written one solution at a
+        // time instead of built whole first.
+        out.Append("{\"config\":");
+        AppendJsonString(out, ConfigName(config));
+        out.Append(",\"outcome\":");
+        AppendJsonString(out, OutcomeName(report.result.outcome));
+        out.Append(",\"count\":" + std::to_string(report.result.count) + ",\"solutions\":[");
+        bool first = true;
+        for (const FoundSolution& s : report.solutions) {
+            if (out.failed())
+                return;
+            out.Append(first ? "{\"line\":" : ",{\"line\":");
+            first = false;
+            char line[kMaxSolutionLineChars];
+            AppendJsonString(out, std::string_view(line, static_cast<std::size_t>(
+                                                             WriteLine(line, config, s) - line)));
+            char* at = out.Reserve(2 * kMaxNumberChars + 12 * kGearSlots + 48);
+            constexpr std::string_view kDifference = ",\"difference\":";
+            constexpr std::string_view kReduction = ",\"reduction\":";
+            constexpr std::string_view kTeeth = ",\"teeth\":[";
+            at = std::copy(kDifference.begin(), kDifference.end(), at);
+            at = WriteJsonNumber(at, s.difference);
+            at = std::copy(kReduction.begin(), kReduction.end(), at);
+            at = WriteJsonNumber(at, s.reduction);
+            at = std::copy(kTeeth.begin(), kTeeth.end(), at);
+            for (int g = 0; g < gears; ++g) {
+                if (g > 0)
+                    *at++ = ',';
+                at = WriteInteger(at, s.teeth[static_cast<std::size_t>(g)]);
+            }
+            *at++ = ']';
+            *at++ = '}';
+            out.Commit(at);
         }
-        nlohmann::ordered_json document;
-        document["config"] = ConfigName(report.config);
-        document["outcome"] = OutcomeName(report.result.outcome);
-        document["count"] = report.result.count;
-        document["solutions"] = std::move(solutions);
-        out << document.dump() << '\n';
+        out.Append("]}\n");
         break;
     }
     }
@@ -280,7 +397,7 @@ void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
     search->footer(
         "Lines are sorted as the program's list sorts them: by the printed difference, then "
         "the printed reduction, then the tooth counts.\nExit status: 0 solutions listed, 1 none, "
-        "2 input refused, 130 stopped by Ctrl-C.");
+        "2 input refused, 3 output could not be written, 130 stopped by Ctrl-C.");
     search->callback([options, &runner] {
         runner = [options](const Streams& streams) {
             return RunSearch(*options, streams);
