@@ -64,7 +64,7 @@ public:
     }
 
     void AcceptSolution(double difference, double reduction, const ToothCounts& teeth) override {
-        solutions.push_back({difference, reduction, teeth, std::nullopt});
+        solutions.push_back({difference, reduction, teeth});
     }
 
     void ClearProgress() {
@@ -154,6 +154,9 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
     SearchReport report;
     report.config = input.config;
     CliSearchHooks hooks(input.config, streams.errIsTerminal ? &streams.err : nullptr);
+    // Address space only: pages are taken as solutions arrive, and the list
+    // never moves while it grows.
+    hooks.solutions.reserve(static_cast<std::size_t>(input.maxSolutions) + 1);
     {
         InterruptGuard interrupt;
         report.result = SearchGearTrains(input, hooks);
@@ -201,6 +204,15 @@ char* WriteJsonNumber(char* out, double value) {
 void AppendJsonString(OutputSink& out, std::string_view text) {
     char* at = out.Reserve(2 + 6 * text.size());
     *at++ = '"';
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
+    });
+    if (plain) {
+        at = std::copy(text.begin(), text.end(), at);
+        *at++ = '"';
+        out.Commit(at);
+        return;
+    }
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
@@ -217,8 +229,14 @@ void AppendJsonString(OutputSink& out, std::string_view text) {
 }
 
 char* WriteLine(char* out, GearTrainConfig config, const FoundSolution& s) {
-    return s.key ? WriteSolutionLine(out, config, *s.key)
-                 : WriteSolutionLine(out, config, s.difference, s.reduction, s.teeth);
+    if (!s.keyed)
+        return WriteSolutionLine(out, config, s.difference, s.reduction, s.teeth);
+    ListOrderKey key;
+    key.printed = s.printed;
+    for (int g = 0; g < GearCount(config); ++g)
+        key.teeth[static_cast<std::size_t>(g)] =
+            static_cast<std::uint32_t>(s.teeth[static_cast<std::size_t>(g)]);
+    return WriteSolutionLine(out, config, key);
 }
 
 std::string_view OutcomeName(SearchOutcome outcome) {
@@ -235,37 +253,81 @@ std::string_view OutcomeName(SearchOutcome outcome) {
 
 }  // namespace
 
-void PutInListOrder(GearTrainConfig config, std::vector<FoundSolution>& solutions) {
-    std::vector<ListOrderKey> keys;
-    keys.reserve(solutions.size());
-    bool keyed = true;
-    for (FoundSolution& s : solutions) {
-        s.key = ListOrderKeyOf(config, s.difference, s.reduction, s.teeth);
-        if (!s.key) {
-            keyed = false;
-            break;
-        }
-        keys.push_back(*s.key);
+namespace {
+
+// Search order is ascending (N1, ..., N6), so a stable sort on the printed
+// part of the key alone gives the whole key's order.
+bool InSearchOrder(const std::vector<FoundSolution>& solutions) {
+    for (std::size_t i = 1; i < solutions.size(); ++i)
+        if (!(solutions[i - 1].teeth < solutions[i].teeth))
+            return false;
+    return true;
+}
+
+struct PrintedEntry {
+    std::uint64_t printed;
+    std::uint32_t index;
+};
+
+// A stable least-significant-digit radix sort on the printed part, 16 bits
+// a pass, skipping the passes in which every entry has the same digit.
+void RadixSortByPrinted(std::vector<PrintedEntry>& entries) {
+    constexpr int kDigitBits = 16;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+    std::vector<PrintedEntry> scratch(entries.size());
+    std::vector<std::uint32_t> start(kBuckets + 1);
+    for (int shift = 0; shift < 64; shift += kDigitBits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const PrintedEntry& e : entries)
+            ++start[((e.printed >> shift) & (kBuckets - 1)) + 1];
+        if (std::any_of(start.begin(), start.end(),
+                        [&entries](std::uint32_t n) { return n == entries.size(); }))
+            continue;
+        for (std::size_t b = 1; b <= kBuckets; ++b)
+            start[b] += start[b - 1];
+        for (const PrintedEntry& e : entries)
+            scratch[start[(e.printed >> shift) & (kBuckets - 1)]++] = e;
+        entries.swap(scratch);
     }
-    std::vector<std::size_t> order;
-    if (keyed) {
-        order = ListOrder(keys);
-    } else {
-        std::vector<std::string> lines;
-        lines.reserve(solutions.size());
-        for (const FoundSolution& s : solutions)
-            lines.push_back(FormatSolutionLine(config, s.difference, s.reduction, s.teeth));
-        order.resize(solutions.size());
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&lines](std::size_t a, std::size_t b) {
-            return SolutionLineLess(lines[a], lines[b]);
-        });
-    }
+}
+
+void Reorder(std::vector<FoundSolution>& solutions, const auto& indexOf) {
     std::vector<FoundSolution> sorted;
     sorted.reserve(solutions.size());
-    for (const std::size_t i : order)
-        sorted.push_back(solutions[i]);
+    for (std::size_t i = 0; i < solutions.size(); ++i)
+        sorted.push_back(solutions[indexOf(i)]);
     solutions = std::move(sorted);
+}
+
+}  // namespace
+
+void PutInListOrder(GearTrainConfig config, std::vector<FoundSolution>& solutions) {
+    bool keyed = true;
+    for (FoundSolution& s : solutions) {
+        const std::optional<ListOrderKey> key =
+            ListOrderKeyOf(config, s.difference, s.reduction, s.teeth);
+        s.keyed = key.has_value();
+        s.printed = key ? key->printed : 0;
+        keyed = keyed && s.keyed;
+    }
+    if (keyed && InSearchOrder(solutions)) {
+        std::vector<PrintedEntry> entries(solutions.size());
+        for (std::size_t i = 0; i < solutions.size(); ++i)
+            entries[i] = {solutions[i].printed, static_cast<std::uint32_t>(i)};
+        RadixSortByPrinted(entries);
+        Reorder(solutions, [&entries](std::size_t i) { return entries[i].index; });
+        return;
+    }
+    std::vector<std::string> lines;
+    lines.reserve(solutions.size());
+    for (const FoundSolution& s : solutions)
+        lines.push_back(FormatSolutionLine(config, s.difference, s.reduction, s.teeth));
+    std::vector<std::size_t> order(solutions.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&lines](std::size_t a, std::size_t b) {
+        return SolutionLineLess(lines[a], lines[b]);
+    });
+    Reorder(solutions, [&order](std::size_t i) { return order[i]; });
 }
 
 void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink& out) {

@@ -5,7 +5,7 @@
 #include "solver/search.h"
 #include "solver/solution_line.h"
 
-#include <optional>
+#include <cstdint>
 #include <vector>
 
 namespace CLI {
@@ -23,7 +23,10 @@ struct FoundSolution {
     double difference = 0.0;
     double reduction = 0.0;
     ToothCounts teeth{};
-    std::optional<ListOrderKey> key;  // set by PutInListOrder
+    // Set by PutInListOrder when the line has a key: its printed part (see
+    // ListOrderKey), the rest of the key being the tooth counts.
+    bool keyed = false;
+    std::uint64_t printed = 0;
 };
 
 // Sorts solutions of `config` from search order into list order, the order

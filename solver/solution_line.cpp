@@ -232,9 +232,9 @@ std::vector<std::size_t> ListOrder(const std::vector<ListOrderKey>& keys) {
         entries[i] = {keys[i], i};
     // The index breaks ties, so equal keys keep their order.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        return a.index < b.index;
+        if (a.key < b.key)
+            return true;
+        return !(b.key < a.key) && a.index < b.index;
     });
     std::vector<std::size_t> order(keys.size());
     for (std::size_t i = 0; i < entries.size(); ++i)

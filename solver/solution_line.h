@@ -61,7 +61,17 @@ struct ListOrderKey {
     std::uint64_t printed = 0;  // difference * 10^10 + reduction, in thousandths
     std::array<std::uint32_t, kGearSlots> teeth{};  // beyond GearCount: 0
 
-    friend auto operator<=>(const ListOrderKey&, const ListOrderKey&) = default;
+    friend bool operator==(const ListOrderKey&, const ListOrderKey&) = default;
+    // Lexicographic on (printed, N1, ..., N6), spelled out: it is the
+    // comparison of a million-line sort.
+    friend bool operator<(const ListOrderKey& a, const ListOrderKey& b) {
+        if (a.printed != b.printed)
+            return a.printed < b.printed;
+        for (std::size_t g = 0; g < a.teeth.size(); ++g)
+            if (a.teeth[g] != b.teeth[g])
+                return a.teeth[g] < b.teeth[g];
+        return false;
+    }
 };
 
 // The key of the line FormatSolutionLine would write, without writing it;
