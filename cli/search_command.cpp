@@ -52,6 +52,8 @@ public:
         : m_config(config), m_progress(progress) {}
 
     bool ShouldStop() override { return g_interrupted != 0; }
+    // Ctrl-C is noticed within a few thousand polls, microseconds apart.
+    std::int64_t StopPollInterval() const override { return 4096; }
 
     void ReportProgress(int percent) override {
         if (!m_progress || percent == m_lastPercent)
