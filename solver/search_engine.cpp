@@ -463,6 +463,22 @@ bool SearchEngine::EvaluateBlockPairByPair() {
 }
 
 bool SearchEngine::SearchN6Runs() {
+    if (m_bounds.lower[5] == m_bounds.upper[5]) {
+        // A fixed N6: reduction = c / N5 with c = N4 N2 N6 / (N3 N1), so the
+        // accepted N5 lie between c / m_high and c / m_low (unbounded above
+        // when m_low is not positive); two roundings, far below the margin.
+        const int n6 = m_bounds.lower[5];
+        const double c = (static_cast<double>(m_n[3]) * m_n[1] * n6) /
+                         (static_cast<double>(m_n[2]) * m_n[0]);
+        const int lower5 = m_bounds.lower[4];
+        const int upper5 = m_bounds.upper[4];
+        const int first = m_high > 0.0 ? CeilClamped(c / m_high, lower5, upper5 + 1) : upper5 + 1;
+        const int last = m_low > 0.0 ? FloorClamped(c / m_low, lower5 - 1, upper5) : upper5;
+        for (int n5 = first; n5 <= last; ++n5)
+            if (!Evaluate(n5, n6))
+                return false;
+        return true;
+    }
     for (int n5 = m_bounds.lower[4]; n5 <= m_bounds.upper[4]; ++n5)
         if (!SearchN6Run(n5))
             return false;
@@ -547,10 +563,15 @@ bool SearchEngine::Polls(int gear, std::int64_t first, std::int64_t end) {
         return true;
     const std::int64_t start = m_pollIndex;
     const std::int64_t stop = start + (end - first);
-    for (; m_nextAsk < stop; m_nextAsk += m_pollInterval) {
-        if (m_hooks.ShouldStop()) {
+    // Locals, so that the loop keeps them in registers across the calls.
+    SearchHooks& hooks = m_hooks;
+    const std::int64_t interval = m_pollInterval;
+    std::int64_t ask = m_nextAsk;
+    for (; ask < stop; ask += interval) {
+        if (hooks.ShouldStop()) {
+            m_nextAsk = ask;
             // Decode the poll into the counts of gears `gear` to N4.
-            std::int64_t at = first + (m_nextAsk - start);
+            std::int64_t at = first + (ask - start);
             for (int g = 3; g >= gear; --g) {
                 const std::int64_t count = CountOf(m_bounds, g);
                 m_n[g] = static_cast<int>(m_bounds.lower[g] + at % count);
@@ -561,6 +582,7 @@ bool SearchEngine::Polls(int gear, std::int64_t first, std::int64_t end) {
             return false;
         }
     }
+    m_nextAsk = ask;
     m_pollIndex = stop;
     return true;
 }
