@@ -18,10 +18,17 @@ CSolveHooks::CSolveHooks(GearTrainConfig config, QListWidget& list, QProgressBar
       m_fields(fields),
       m_stopPoll(stopPoll),
       m_onStop(std::move(onStop)) {
+    m_stopPoll.SetHeartbeat([this] { PaintProgressIfDue(); });
     m_stopPoll.Restart();
 }
 
-bool CSolveHooks::Stop() {
+CSolveHooks::~CSolveHooks() {
+    m_stopPoll.SetHeartbeat({});
+}
+
+bool CSolveHooks::PollKeyboard() {
+    if (!m_stopPoll.CheckNow())
+        return false;
     if (m_onStop)
         m_onStop();
     return true;
@@ -31,10 +38,23 @@ void CSolveHooks::ReportProgress(int percent) {
     m_fields.progress = percent;
     if (m_progressBar.value() == percent)
         return;
+    // The bar would repaint itself for a visible change; the paint is ours
+    // to time.
+    m_progressBar.setUpdatesEnabled(false);
     m_progressBar.setValue(percent);
-    // No event is processed until the search ends: paint now. (setValue
-    // repaints by itself when the change shows in its text or groove; this
-    // makes it so whatever the style decides.)
+    m_progressBar.setUpdatesEnabled(true);
+    m_paintPending = true;
+    PaintProgressIfDue();
+}
+
+void CSolveHooks::PaintProgressIfDue() {
+    if (!m_paintPending)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastPaint < kPaintInterval)
+        return;
+    m_lastPaint = now;
+    m_paintPending = false;
     m_progressBar.repaint();
 }
 

@@ -12,8 +12,12 @@
 // the solution line into selectedLine, inserts it into the list at its
 // place in the solver's line order (a binary search over the list's texts;
 // equal lines keep search order) and counts it in solutionsFound.
-// ReportProgress keeps the percentage in progress and paints the bar at
-// once. ShouldStop asks the stop poll; when the key is down it calls onStop
+// ReportProgress keeps the percentage in progress, sets the bar and paints
+// it at once (no event is processed during the search), unless the last
+// paint was less than kPaintInterval ago: faster changes cannot be seen,
+// and each paint costs far more than the polls of one N1 value; the stop
+// poll's heartbeat then paints the latest position within about
+// kPaintInterval plus the poll's ask interval. ShouldStop asks the stop poll; when the key is down it calls onStop
 // (which shows the Calculation Stopped dialog while the search is still on
 // the stack) and then answers yes. The hooks restart the poll when they are
 // made, so a key already held when the command starts stops the search at
@@ -25,6 +29,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class QListWidget;
@@ -47,16 +52,26 @@ public:
     CSolveHooks(GearTrainConfig config, QListWidget& list, QProgressBar& progressBar,
                 SolveFields fields, StopKeyPoll& stopPoll, std::function<void()> onStop);
 
+    // Positions reported sooner than this after the last painted one are
+    // painted by the stop poll's next heartbeat once it has passed.
+    static constexpr std::chrono::milliseconds kPaintInterval{15};
+
+    ~CSolveHooks() override;
+    CSolveHooks(const CSolveHooks&) = delete;
+    CSolveHooks& operator=(const CSolveHooks&) = delete;
+
+    // Most polls only count down; the rest go to PollKeyboard.
     bool ShouldStop() override {
-        if (!m_stopPoll.StopKeyDown())
+        if (m_stopPoll.SkipPoll()) [[likely]]
             return false;
-        return Stop();
+        return PollKeyboard();
     }
     void ReportProgress(int percent) override;
     void AcceptSolution(double difference, double reduction, const ToothCounts& teeth) override;
 
 private:
-    bool Stop();
+    bool PollKeyboard();
+    void PaintProgressIfDue();
 
     GearTrainConfig m_config;
     QListWidget& m_list;
@@ -64,6 +79,8 @@ private:
     SolveFields m_fields;
     StopKeyPoll& m_stopPoll;
     std::function<void()> m_onStop;
+    bool m_paintPending = false;
+    std::chrono::steady_clock::time_point m_lastPaint{};
 };
 
 // Where line goes in the list, kept in the solver's line order: after every

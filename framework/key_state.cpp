@@ -100,6 +100,11 @@ std::unique_ptr<KeyStateSource> MakeSystemKeyStateSource() {
     return std::make_unique<ModifierKeyStateSource>();
 }
 
+bool StopKeyPoll::CheckNow() {
+    m_countdown = 1;
+    return Check();
+}
+
 ThrottledStopKeyPoll::ThrottledStopKeyPoll(KeyStateSource* source, ClockFunction clock)
     : m_source(source), m_clock(std::move(clock)) {}
 
@@ -133,6 +138,7 @@ bool ThrottledStopKeyPoll::Check() {
 }
 
 bool ThrottledStopKeyPoll::Ask(Clock::time_point now) {
+    Heartbeat();
     m_lastAsk = now;
     m_lastAsked = m_source && m_source->StopKeyHeld();
     return m_lastAsked;

@@ -13,8 +13,8 @@
 // X), far more than one poll of a search is allowed to cost, so the
 // production poll asks at most once per kAskInterval of its caller's time,
 // and looks at the clock only every so many polls (the number adapts to how
-// fast the polls come). Between two asks it answers what the last ask saw.
-// The inline StopKeyDown only counts down; Check runs when the count is out.
+// fast the polls come). The inline StopKeyDown only counts down; Check runs
+// when the count is out and answers what the last ask saw.
 //
 // Tests drive the seam directly: ScriptedStopKeyPoll answers from a plan,
 // ThrottledStopKeyPoll takes a fake clock and a fake KeyStateSource.
@@ -36,14 +36,22 @@ public:
         OnRestart();
     }
 
-    // Once per poll point of the computation: is the stop key down?
-    bool StopKeyDown() {
-        if (--m_countdown > 0)
-            return m_held;
-        m_countdown = 1;
-        m_held = Check();
-        return m_held;
-    }
+    // Once per poll point of the computation: is the stop key down? Only
+    // the polls that end a countdown look (the others answer no: a yes ends
+    // the computation, so nothing is lost); they answer what Check says.
+    bool StopKeyDown() { return SkipPoll() ? false : CheckNow(); }
+
+    // StopKeyDown in two halves, for callers whose poll must stay a few
+    // instructions: SkipPoll counts down and says whether this poll may
+    // answer no without looking; when it says no, the caller calls CheckNow
+    // (out of line, ideally as a tail call).
+    bool SkipPoll() { return --m_countdown > 0; }
+    bool CheckNow();
+
+    // Called about every kAskInterval of polling (by a scripted poll, at
+    // every check): lets the computation's owner do small periodic work,
+    // such as painting, without a poll of its own.
+    void SetHeartbeat(std::function<void()> heartbeat) { m_heartbeat = std::move(heartbeat); }
 
 protected:
     // Called when the countdown has run out; a subclass that wants to be
@@ -52,10 +60,14 @@ protected:
     virtual void OnRestart() {}
     // The next `polls` calls of StopKeyDown (at least 1) end with a Check.
     void SkipPolls(int polls) { m_countdown = polls < 1 ? 1 : polls; }
+    void Heartbeat() {
+        if (m_heartbeat)
+            m_heartbeat();
+    }
 
 private:
     int m_countdown = 1;
-    bool m_held = false;
+    std::function<void()> m_heartbeat;
 };
 
 // Where the key state comes from.
@@ -131,6 +143,7 @@ public:
 protected:
     bool Check() override {
         ++m_checks;
+        Heartbeat();
         return m_holdFrom > 0 && m_checks >= m_holdFrom;
     }
     void OnRestart() override {

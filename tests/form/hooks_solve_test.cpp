@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tervane {
@@ -173,14 +174,15 @@ TEST_F(SolveHooksTest, EveryArrivalOrderEndsInLineOrderWithOneInsertPerLine) {
     int inserts = 0;
     int reorders = 0;
     QAbstractItemModel* model = list.model();
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, &list,
+    QObject watching;  // the connections end with the test, before the list does
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &watching,
                      [&inserts](const QModelIndex&, int first, int last) {
                          inserts += last - first + 1;
                      });
     const auto reordered = [&reorders] { ++reorders; };
-    QObject::connect(model, &QAbstractItemModel::layoutChanged, &list, reordered);
-    QObject::connect(model, &QAbstractItemModel::modelReset, &list, reordered);
-    QObject::connect(model, &QAbstractItemModel::rowsMoved, &list, reordered);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &watching, reordered);
+    QObject::connect(model, &QAbstractItemModel::modelReset, &watching, reordered);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, &watching, reordered);
     do {
         list.clear();
         inserts = 0;
@@ -238,21 +240,33 @@ private:
     QProgressBar& m_bar;
 };
 
-TEST_F(SolveHooksTest, ReportProgressPaintsTheNewPositionBeforeReturning) {
+TEST_F(SolveHooksTest, ReportProgressPaintsTheNewPositionWithoutTheEventLoop) {
     bar.resize(200, 20);
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     QCoreApplication::processEvents();
     PaintRecorder recorder(bar);
     CSolveHooks hooks = MakeHooks(C::SingleReduction);
+    // Reports far enough apart are each painted before ReportProgress returns.
     for (int percent : {0, 35, 100}) {
+        std::this_thread::sleep_for(CSolveHooks::kPaintInterval);
         recorder.valuesPainted.clear();
-        hooks.ReportProgress(percent);  // no event loop runs in between
+        hooks.ReportProgress(percent);
         EXPECT_EQ(bar.value(), percent);
         EXPECT_EQ(fields.progress, percent);
-        ASSERT_FALSE(recorder.valuesPainted.empty()) << percent;
-        EXPECT_EQ(recorder.valuesPainted.back(), percent);
+        EXPECT_EQ(recorder.valuesPainted, std::vector<int>{percent});
     }
+    // One right after a paint waits for a stop poll's heartbeat after the
+    // interval; polls before then paint nothing.
+    recorder.valuesPainted.clear();
+    hooks.ReportProgress(40);
+    hooks.ReportProgress(45);
+    EXPECT_EQ(fields.progress, 45);
+    EXPECT_TRUE(recorder.valuesPainted.empty());
+    std::this_thread::sleep_for(CSolveHooks::kPaintInterval);
+    EXPECT_FALSE(hooks.ShouldStop());
+    EXPECT_FALSE(hooks.ShouldStop());
+    EXPECT_EQ(recorder.valuesPainted, std::vector<int>{45});
 }
 
 TEST_F(SolveHooksTest, TheStopKeyEndsTheSearchAfterTheStopDialog) {

@@ -126,26 +126,32 @@ TEST(ThrottledStopKeyPoll, AKeyHeldAtTheStartIsSeenAtTheFirstPollOfEveryRun) {
     EXPECT_EQ(run.key.asks, asksBefore + 1);
 }
 
-TEST(ThrottledStopKeyPoll, BetweenAsksAnswersWhatTheLastAskSaw) {
+TEST(ThrottledStopKeyPoll, ChecksBetweenAsksAnswerWhatTheLastAskSaw) {
     PollingRun run;
+    int heartbeats = 0;
+    run.poll.SetHeartbeat([&heartbeats] { ++heartbeats; });
     run.key.downAt = run.now;
     run.poll.Restart();
     ASSERT_TRUE(run.poll.StopKeyDown());
-    // Released, but not asked again within 10 ms: still held.
+    // Released, but not asked again within 10 ms: the polls that check
+    // still see it held.
     run.key.downAt.reset();
-    for (int i = 0; i < 100; ++i) {
+    int yes = 0;
+    for (int i = 0; i < 900; ++i) {
         run.now += 10us;
-        EXPECT_TRUE(run.poll.StopKeyDown()) << i;
+        yes += run.poll.StopKeyDown();
     }
+    EXPECT_GT(yes, 0);
     EXPECT_EQ(run.key.asks, 1);
-    // Once the interval is over the release is seen.
-    bool held = true;
-    for (int i = 0; i < 2000; ++i) {
+    // Once the interval is over the release is seen; one heartbeat per ask.
+    yes = 0;
+    for (int i = 0; i < 3000; ++i) {
         run.now += 10us;
-        held = run.poll.StopKeyDown();
+        yes += i >= 2000 && run.poll.StopKeyDown();
     }
-    EXPECT_FALSE(held);
-    EXPECT_LE(run.key.asks, 1 + 21 / 10);
+    EXPECT_EQ(yes, 0);
+    EXPECT_LE(run.key.asks, 1 + 39 / 10);
+    EXPECT_EQ(heartbeats, run.key.asks);
 }
 
 TEST(ScriptedStopKeyPoll, HoldsFromThePlannedCheckOfEachRun) {
