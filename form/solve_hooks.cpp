@@ -18,6 +18,8 @@ CSolveHooks::CSolveHooks(GearTrainConfig config, QListWidget& list, QProgressBar
       m_fields(fields),
       m_stopPoll(stopPoll),
       m_onStop(std::move(onStop)) {
+    // A search over within kPaintInterval needs no moving bar.
+    m_lastPaint = std::chrono::steady_clock::now();
     m_stopPoll.SetHeartbeat([this] { PaintProgressIfDue(); });
     m_stopPoll.Restart();
 }

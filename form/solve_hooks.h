@@ -14,7 +14,7 @@
 // equal lines keep search order) and counts it in solutionsFound.
 // ReportProgress keeps the percentage in progress, sets the bar and paints
 // it at once (no event is processed during the search), unless the last
-// paint was less than kPaintInterval ago: faster changes cannot be seen,
+// paint (or the start of the search) was less than kPaintInterval ago: faster changes cannot be seen,
 // and each paint costs far more than the polls of one N1 value; the stop
 // poll's heartbeat then paints the latest position within about
 // kPaintInterval plus the poll's ask interval. ShouldStop asks the stop poll; when the key is down it calls onStop
