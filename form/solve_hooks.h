@@ -14,10 +14,11 @@
 // equal lines keep search order) and counts it in solutionsFound.
 // ReportProgress keeps the percentage in progress, sets the bar and paints
 // it at once (no event is processed during the search), unless the last
-// paint (or the start of the search) was less than kPaintInterval ago: faster changes cannot be seen,
-// and each paint costs far more than the polls of one N1 value; the stop
-// poll's heartbeat then paints the latest position within about
-// kPaintInterval plus the poll's ask interval. ShouldStop asks the stop poll; when the key is down it calls onStop
+// paint (or the start of the search) was less than kPaintInterval ago:
+// faster changes cannot be seen, and one paint costs more than the polls of
+// many N1 values. The stop poll's heartbeat then paints the latest position
+// within about kPaintInterval plus the poll's ask interval. ShouldStop asks
+// the stop poll; when the key is down it calls onStop
 // (which shows the Calculation Stopped dialog while the search is still on
 // the stack) and then answers yes. The hooks restart the poll when they are
 // made, so a key already held when the command starts stops the search at
