@@ -2,7 +2,8 @@
 // no-op hooks and under CSolveHooks with the production stop poll, a real
 // solution list and a real, shown progress bar, side by side.
 //
-// Each case runs "noop/" first, then "hooks/", which reports its time over
+// The no-op hooks ask for the same poll interval as CSolveHooks. Each case
+// runs "noop/" first, then "hooks/", which reports its time over
 // the no-op run's ("cost/noop"; the goal is at most 1.10). Run on the
 // offscreen platform by default (the poll then asks Qt's modifier query);
 // under xvfb-run with QT_QPA_PLATFORM=xcb the poll asks the X server's key
@@ -30,11 +31,16 @@ using tervane::SearchResult;
 using tervane::ToothCounts;
 using tervane::ToothRanges;
 
+// No work at all; asked as often as the real hooks ask to be asked, so the
+// ratio is the cost of what the real hooks do, not of how often they poll.
 class NoOpHooks final : public tervane::SearchHooks {
 public:
     bool ShouldStop() override { return false; }
     void ReportProgress(int) override {}
     void AcceptSolution(double, double, const ToothCounts&) override {}
+    std::int64_t StopPollInterval() const override {
+        return tervane::CSolveHooks::kStopPollInterval;
+    }
 };
 
 struct BenchCase {

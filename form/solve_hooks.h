@@ -61,6 +61,13 @@ public:
     CSolveHooks(const CSolveHooks&) = delete;
     CSolveHooks& operator=(const CSolveHooks&) = delete;
 
+    // The search asks only every kStopPollInterval-th of its polls (the
+    // first included, so a key held at the start stops it before anything
+    // is evaluated); a poll of the search costs nanoseconds, so the stop
+    // key is still seen within a fraction of a millisecond.
+    static constexpr std::int64_t kStopPollInterval = 256;
+    std::int64_t StopPollInterval() const override { return kStopPollInterval; }
+
     // Most polls only count down; the rest go to PollKeyboard.
     bool ShouldStop() override {
         if (m_stopPoll.SkipPoll()) [[likely]]

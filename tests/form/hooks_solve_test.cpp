@@ -272,13 +272,15 @@ TEST_F(SolveHooksTest, ReportProgressPaintsTheNewPositionWithoutTheEventLoop) {
 TEST_F(SolveHooksTest, TheStopKeyEndsTheSearchAfterTheStopDialog) {
     const C config = C::DoubleReduction;
     // The poll answers yes at check k: 1 is a key held when SOLVE is clicked.
-    for (long k : {1L, 2L, 2500L, 9000L}) {
+    // The search asks the hooks at every kStopPollInterval-th of its polls,
+    // so check k is the loops' poll (k - 1) * interval + 1.
+    for (long k : {1L, 2L, 100L, 1000L}) {
         SCOPED_TRACE(k);
         list.clear();
         fields = ViewFields{};
         stops = 0;
         GearSearchInput oracleInput = DefaultInput(config);
-        testing::RecordingHooks oracle(k);
+        testing::RecordingHooks oracle((k - 1) * CSolveHooks::kStopPollInterval + 1);
         const SearchResult expected = SearchGearTrains(oracleInput, oracle);
         ASSERT_EQ(expected.outcome, SearchOutcome::Stopped);
 
