@@ -94,6 +94,16 @@ double ReadLeadingNumber(std::string_view text) {
     return strtod_l(copy.bytes.c_str(), nullptr, CLocale());
 }
 
+std::optional<NumberPrefix> ReadNumberPrefix(std::string_view text) {
+    const CString copy(text);
+    const char* start = copy.bytes.c_str();
+    char* end = nullptr;
+    const double value = strtod_l(start, &end, CLocale());
+    if (end == start)
+        return std::nullopt;
+    return NumberPrefix{value, copy.Offset(end)};
+}
+
 std::optional<int> ReadInteger(std::string_view text) {
     const CString copy(text);
     const char* start = copy.bytes.c_str();

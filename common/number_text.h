@@ -50,6 +50,15 @@ std::optional<NumberRead> ReadNumber(std::string_view text);
 // follows it; 0 when there is none.
 double ReadLeadingNumber(std::string_view text);
 
+// As scanf's "%lf" takes a field: blanks, then the longest number strtod
+// reads in the C locale. The number and the characters taken (blanks
+// included), or nullopt when no number starts there.
+struct NumberPrefix {
+    double value = 0.0;
+    std::size_t length = 0;
+};
+std::optional<NumberPrefix> ReadNumberPrefix(std::string_view text);
+
 // An integer as scanf "%d" reads it, with nothing but blanks around it; a
 // value outside the int range is refused.
 std::optional<int> ReadInteger(std::string_view text);

@@ -1,5 +1,7 @@
 #include "solver/solution_line.h"
 
+#include "common/number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -26,11 +28,15 @@ char* PadLeft(char* out, const char* text, std::size_t length, int width) {
     return out + length;
 }
 
-// "%*.3f": std::to_chars gives printf's characters for finite values (the
-// exact value rounded to three decimals); the rest goes to printf itself.
+// "%*.3f": std::to_chars gives printf's characters (the exact value rounded
+// to three decimals) in the C locale; the rare non-finite value is written
+// by the numbers-as-text module ("inf", "-inf", "nan").
 char* WriteFixed3(char* out, double value, int width) {
-    if (!std::isfinite(value))
-        return out + std::snprintf(out, 64, "%*.3f", width, value);
+    if (!std::isfinite(value)) {
+        const std::string text = FormatFixed(value, width, 3);
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    }
     char text[kMaxSolutionLineChars];
     const auto result =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
@@ -82,12 +88,6 @@ std::optional<std::uint64_t> FieldValue(std::string_view field, bool decimals) {
         value = value * 10 + static_cast<std::uint64_t>(field[i] - '0');
     }
     return value;
-}
-
-std::string FormatFixed3(const char* format, double value) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
 }
 
 int OrderRank(unsigned char c) {
@@ -174,32 +174,77 @@ std::optional<ListOrderKey> ListOrderKeyOfLine(std::string_view line) {
     return key;
 }
 
+namespace {
+
+bool IsScanBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// scanf's "%lf" and "%7d" over the rest of a line, in the C locale whatever
+// the process locale is.
+class LineScanner {
+public:
+    explicit LineScanner(std::string_view text) : m_rest(text.substr(0, text.find('\0'))) {}
+
+    bool Real(double& value) {
+        const std::optional<NumberPrefix> number = ReadNumberPrefix(m_rest);
+        if (!number)
+            return false;
+        value = number->value;
+        m_rest.remove_prefix(number->length);
+        return true;
+    }
+
+    // At most kToothWidth characters after the blanks, the sign included.
+    bool Integer(int& value) {
+        while (!m_rest.empty() && IsScanBlank(m_rest.front()))
+            m_rest.remove_prefix(1);
+        const std::string_view field = m_rest.substr(0, kToothWidth);
+        std::size_t i = 0;
+        const bool negative = !field.empty() && field[0] == '-';
+        if (!field.empty() && (field[0] == '-' || field[0] == '+'))
+            ++i;
+        const std::size_t digitsFrom = i;
+        long long number = 0;
+        for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i)
+            number = number * 10 + (field[i] - '0');
+        if (i == digitsFrom)
+            return false;
+        value = static_cast<int>(negative ? -number : number);
+        m_rest.remove_prefix(i);
+        return true;
+    }
+
+private:
+    std::string_view m_rest;
+};
+
+}  // namespace
+
 int ParseSolutionLine(GearTrainConfig config, const std::string& line, double& difference,
                       double& reduction, ToothCounts& n) {
-    const char* text = line.c_str();
+    LineScanner scan(line);
     int read = 0;
-    switch (GearCount(config)) {
-    case 2:
-        read = std::sscanf(text, "%lf%lf%7d%7d", &difference, &reduction, &n[0], &n[1]);
-        break;
-    case 4:
-        read = std::sscanf(text, "%lf%lf%7d%7d%7d%7d", &difference, &reduction, &n[0], &n[1],
-                           &n[2], &n[3]);
-        break;
-    default:
-        read = std::sscanf(text, "%lf%lf%7d%7d%7d%7d%7d%7d", &difference, &reduction, &n[0],
-                           &n[1], &n[2], &n[3], &n[4], &n[5]);
-        break;
+    if (!scan.Real(difference))
+        return read;
+    ++read;
+    if (!scan.Real(reduction))
+        return read;
+    ++read;
+    for (int g = 0; g < GearCount(config); ++g) {
+        if (!scan.Integer(n[static_cast<std::size_t>(g)]))
+            return read;
+        ++read;
     }
-    return read < 0 ? 0 : read;
+    return read;
 }
 
 std::string FormatShownReduction(double reduction) {
-    return FormatFixed3("%14.3f", reduction);
+    return FormatFixed(reduction, 14, 3);
 }
 
 std::string FormatShownDifference(double difference) {
-    return FormatFixed3("%10.3f", difference);
+    return FormatFixed(difference, 10, 3);
 }
 
 bool SolutionLineLess(std::string_view a, std::string_view b) {

@@ -1,4 +1,5 @@
 #include "solver/solution_line.h"
+#include "tests/support/decimal_comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,71 @@ TEST(SolutionLine, UnreadableFieldsLeaveTheirTargets) {
     ParseSolutionLine(C::SingleReduction, "0 1 123456789", difference, reduction, teeth);
     EXPECT_EQ(teeth[0], 1234567);
     EXPECT_EQ(teeth[1], 89);
+}
+
+// The lines are data as well as display: they read back under any locale,
+// and their numbers never take the user's decimal comma.
+TEST(SolutionLine, WrittenAndReadTheSameUnderADecimalCommaLocale) {
+    ASSERT_TRUE(testing::UseDecimalCommaLocale());
+    const std::string line = FormatSolutionLine(C::SingleReduction, 0.0011, 2.0869, {23, 48});
+    EXPECT_EQ(line, "   0.001     2.087     23     48");
+    double difference = 0.0;
+    double reduction = 0.0;
+    ToothCounts teeth{};
+    EXPECT_EQ(ParseSolutionLine(C::SingleReduction, line, difference, reduction, teeth), 4);
+    EXPECT_EQ(reduction, 2.087);
+    EXPECT_EQ(teeth[1], 48);
+    EXPECT_EQ(FormatShownReduction(0.5), "         0.500");
+    EXPECT_EQ(FormatShownDifference(1.086), "     1.086");
+    testing::UseCLocale();
+}
+
+// The reader takes exactly what scanf's "%lf%lf%7d..." takes in the C
+// locale, on lines and on text that only looks like them. Left out: an
+// unfinished number ("1e", "0x", "infin"), which the C library's scanf takes
+// in and then refuses, and of which the reader (as strtod) takes the
+// finished part; no line has one.
+TEST(SolutionLine, ReadsAsScanfInTheCLocale) {
+    testing::UseCLocale();
+    std::mt19937 random(20261218);
+    const std::string pieces[] = {" ", "  ", "0", "1", "23", "-4", "+5", ".", "0.001", "2.087",
+                                  "1e3", "y", "\t", "99999999", "nan", "-", "12345678"};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int count = static_cast<int>(random() % 12);
+        for (int k = 0; k < count; ++k)
+            text += pieces[pick(random)];
+        for (C config : {C::SingleReduction, C::DoubleReduction, C::TripleReduction}) {
+            double d1 = -7, r1 = -7, d2 = -7, r2 = -7;
+            ToothCounts n1{-1, -1, -1, -1, -1, -1}, n2 = n1;
+            const int read = ParseSolutionLine(config, text, d1, r1, n1);
+            int expected = 0;
+            switch (GearCount(config)) {
+            case 2:
+                expected = std::sscanf(text.c_str(), "%lf%lf%7d%7d", &d2, &r2, &n2[0], &n2[1]);
+                break;
+            case 4:
+                expected = std::sscanf(text.c_str(), "%lf%lf%7d%7d%7d%7d", &d2, &r2, &n2[0],
+                                       &n2[1], &n2[2], &n2[3]);
+                break;
+            default:
+                expected = std::sscanf(text.c_str(), "%lf%lf%7d%7d%7d%7d%7d%7d", &d2, &r2, &n2[0],
+                                       &n2[1], &n2[2], &n2[3], &n2[4], &n2[5]);
+            }
+            if (expected < 0)
+                expected = 0;
+            SCOPED_TRACE("'" + text + "'");
+            ASSERT_EQ(read, expected);
+            if (read >= 1 && !std::isnan(d2)) {
+                EXPECT_EQ(d1, d2);
+            }
+            if (read >= 2 && !std::isnan(r2)) {
+                EXPECT_EQ(r1, r2);
+            }
+            EXPECT_EQ(n1, n2);
+        }
+    }
 }
 
 TEST(SolutionLine, ProfileDisplayFormats) {
