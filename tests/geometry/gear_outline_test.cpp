@@ -125,8 +125,8 @@ TEST_P(GearOutlineTest, ToothAndGapAtThePitchCircleAreEachHalfTheCircularPitch) 
     const double half = geometry.circularPitch / 2.0;
     for (std::size_t i = 0; i < crossings.size(); ++i) {
         const double next = crossings[(i + 1) % crossings.size()];
-        const double arc = std::remainder(next - crossings[i] - kTwoPi / 4 / teeth, kTwoPi) +
-                           kTwoPi / 4 / teeth;
+        const double arc =
+            std::remainder(next - crossings[i] - kTwoPi / 4 / teeth, kTwoPi) + kTwoPi / 4 / teeth;
         EXPECT_NEAR(arc * rp, half, 1e-7 * half) << (i % 2 == 0 ? "tooth " : "gap ") << i / 2;
     }
 }
@@ -145,9 +145,9 @@ TEST_P(GearOutlineTest, IsClosedAndGoesOnceRoundBetweenRootAndOuterCircle) {
     double smallest = Radius(outline.front());
     double largest = smallest;
     for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
-        const double step = std::remainder(std::atan2(outline[i + 1].y, outline[i + 1].x) -
-                                               std::atan2(outline[i].y, outline[i].x),
-                                           kTwoPi);
+        const double step = std::remainder(
+            std::atan2(outline[i + 1].y, outline[i + 1].x) - std::atan2(outline[i].y, outline[i].x),
+            kTwoPi);
         EXPECT_GE(step, -1e-12) << "the outline turns back at point " << i;
         turned += step;
         smallest = std::min(smallest, Radius(outline[i + 1]));
@@ -165,7 +165,8 @@ double SharpestRootCorner(const std::vector<Point2>& outline, double below) {
     for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
         if (Radius(outline[i]) >= below)
             continue;
-        const double in = std::atan2(outline[i].y - outline[i - 1].y, outline[i].x - outline[i - 1].x);
+        const double in =
+            std::atan2(outline[i].y - outline[i - 1].y, outline[i].x - outline[i - 1].x);
         const double out =
             std::atan2(outline[i + 1].y - outline[i].y, outline[i + 1].x - outline[i].x);
         sharpest = std::max(sharpest, std::abs(std::remainder(out - in, kTwoPi)));
@@ -187,11 +188,14 @@ INSTANTIATE_TEST_SUITE_P(Gears, GearOutlineTest, ::testing::ValuesIn(kCases),
                          });
 
 TEST(GearOutline, NothingToDrawWithoutTeethOrWithSizesThatAreNotFinite) {
-    EXPECT_TRUE(GearOutline(FullDepthToothForm(0, 2.0, ToothSizeUnit::Module, 20.0), {}, 0).empty());
+    EXPECT_TRUE(
+        GearOutline(FullDepthToothForm(0, 2.0, ToothSizeUnit::Module, 20.0), {}, 0).empty());
     EXPECT_TRUE(GearOutline(FullDepthToothForm(20, 0.0, ToothSizeUnit::DiametralPitch, 20.0), {}, 0)
                     .empty());
-    EXPECT_TRUE(GearOutline(FullDepthToothForm(20, 1e308, ToothSizeUnit::Module, 20.0), {}, 0).empty());
-    EXPECT_FALSE(GearOutline(FullDepthToothForm(20, 2.0, ToothSizeUnit::Module, 20.0), {}, 0).empty());
+    EXPECT_TRUE(
+        GearOutline(FullDepthToothForm(20, 1e308, ToothSizeUnit::Module, 20.0), {}, 0).empty());
+    EXPECT_FALSE(
+        GearOutline(FullDepthToothForm(20, 2.0, ToothSizeUnit::Module, 20.0), {}, 0).empty());
 }
 
 // Few teeth at a large angle come to a point before the outer circle: the
