@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include "cli/draw_command.h"
 #include "cli/pair_command.h"
 #include "cli/search_command.h"
 
@@ -17,6 +18,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     CommandRunner runner;
     AddSearchCommand(app, runner);
     AddPairCommand(app, runner);
+    AddDrawCommand(app, runner);
 
     // CLI11 wants the arguments last-first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
