@@ -4,12 +4,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace tervane::cli {
 
 namespace {
+
+constexpr std::string_view kGearNames[kGearSlots] = {"N1", "N2", "N3", "N4", "N5", "N6"};
 
 std::string Quoted(const std::string& text) {
     std::string quoted(1, '\'');
@@ -24,12 +29,40 @@ nlohmann::ordered_json JsonNumber(double value) {
     return FormatGeneral(value);
 }
 
-std::string CsvNumber(double value) {
-    if (!std::isfinite(value))
-        return FormatGeneral(value);
+// "%.17g", as the search's own csv columns are written.
+void AppendCsvNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += FormatGeneral(value);
+        return;
+    }
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    out.append(buffer, error == std::errc{} ? end : buffer);
+}
+
+// As nlohmann::json writes a double: the shortest text that reads back the
+// same, with ".0" on whole numbers; not finite as the quoted text.
+void AppendJsonNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += '"' + FormatGeneral(value) + '"';
+        return;
+    }
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::string_view text(buffer, error == std::errc{} ? end - buffer : 0);
+    out += text;
+    if (text.find_first_of(".e") == std::string_view::npos)
+        out += ".0";
+}
+
+void AppendJsonGears(std::string& out, bool first, bool second, int mesh) {
+    out += '[';
+    if (first)
+        out.append("\"").append(kGearNames[2 * mesh]).append("\"");
+    if (second)
+        out.append(first ? ",\"" : "\"").append(kGearNames[2 * mesh + 1]).append("\"");
+    out += ']';
 }
 
 std::vector<std::string> Gears(bool first, bool second, int mesh) {
@@ -41,13 +74,57 @@ std::vector<std::string> Gears(bool first, bool second, int mesh) {
     return names;
 }
 
-std::string CsvGears(const std::vector<std::string>& names) {
-    if (names.empty())
-        return "none";
-    std::string joined;
-    for (const std::string& name : names)
-        joined += (joined.empty() ? "" : "+") + name;
-    return joined;
+void AppendCsvGears(std::string& out, bool first, bool second, int mesh) {
+    if (!first && !second)
+        out += "none";
+    if (first)
+        out += kGearNames[2 * mesh];
+    if (first && second)
+        out += '+';
+    if (second)
+        out += kGearNames[2 * mesh + 1];
+}
+
+void AppendMeshJson(std::string& out, const MeshCheck& mesh, int k) {
+    out.append("{\"mesh\":\"")
+        .append(kGearNames[2 * k])
+        .append("-")
+        .append(kGearNames[2 * k + 1])
+        .append("\",\"teeth\":[");
+    out.append(std::to_string(mesh.teeth1)).append(",").append(std::to_string(mesh.teeth2));
+    out += "],\"centerDistance\":";
+    AppendJsonNumber(out, mesh.centerDistance);
+    out += ",\"contactRatio\":";
+    AppendJsonNumber(out, mesh.contactRatio);
+    out += ",\"undercut\":";
+    AppendJsonGears(out, mesh.undercut1, mesh.undercut2, k);
+    out += ",\"interference\":";
+    AppendJsonGears(out, mesh.interference1, mesh.interference2, k);
+    out += mesh.hunting ? ",\"hunting\":true" : ",\"hunting\":false";
+    out.append(",\"severity\":\"").append(SeverityName(mesh.Severity())).append("\"");
+    if (mesh.degenerate)
+        out.append(",\"reason\":").append(nlohmann::json(mesh.reason).dump());
+    out += '}';
+}
+
+void AppendMeshCsv(std::string& out, const MeshCheck& mesh, int k) {
+    out += ',';
+    AppendCsvNumber(out, mesh.centerDistance);
+    out += ',';
+    AppendCsvNumber(out, mesh.contactRatio);
+    out += ',';
+    AppendCsvGears(out, mesh.undercut1, mesh.undercut2, k);
+    out += ',';
+    AppendCsvGears(out, mesh.interference1, mesh.interference2, k);
+    out += mesh.hunting ? ",true," : ",false,";
+    out += SeverityName(mesh.Severity());
+}
+
+bool KeepMesh(const MeshCheck& mesh, const MeshOptions& options) {
+    if (options.noUndercut && (mesh.degenerate || mesh.Undercut()))
+        return false;
+    // Written so that a ratio that is not a number fails.
+    return !options.minContactRatio || mesh.contactRatio >= *options.minContactRatio;
 }
 
 }  // namespace
@@ -146,13 +223,9 @@ TrainCheck CheckSolution(GearTrainConfig config, const ToothCounts& teeth,
 }
 
 bool KeepSolution(const TrainCheck& train, const MeshOptions& options) {
-    for (const MeshCheck& mesh : train.meshes) {
-        if (options.noUndercut && (mesh.degenerate || mesh.Undercut()))
+    for (const MeshCheck& mesh : train.meshes)
+        if (!KeepMesh(mesh, options))
             return false;
-        // Written so that a ratio that is not a number fails.
-        if (options.minContactRatio && !(mesh.contactRatio >= *options.minContactRatio))
-            return false;
-    }
     return true;
 }
 
@@ -189,6 +262,16 @@ nlohmann::ordered_json MeshesJson(const TrainCheck& train) {
     return meshes;
 }
 
+void AppendMeshesJson(std::string& out, const TrainCheck& train) {
+    out += '[';
+    for (std::size_t m = 0; m < train.meshes.size(); ++m) {
+        if (m > 0)
+            out += ',';
+        AppendMeshJson(out, train.meshes[m], static_cast<int>(m));
+    }
+    out += ']';
+}
+
 nlohmann::ordered_json MeshCheckJson(const MeshOptions& options) {
     const bool module = options.toothSize.unit == ToothSizeUnit::Module;
     nlohmann::ordered_json check;
@@ -211,24 +294,21 @@ std::string MeshCsvHeader(GearTrainConfig config) {
 
 std::string MeshCsvColumns(const TrainCheck& train) {
     std::string row;
-    for (std::size_t m = 0; m < train.meshes.size(); ++m) {
-        const MeshCheck& mesh = train.meshes[m];
-        const int k = static_cast<int>(m);
-        row += ',' + CsvNumber(mesh.centerDistance) + ',' + CsvNumber(mesh.contactRatio) + ',' +
-               CsvGears(Gears(mesh.undercut1, mesh.undercut2, k)) + ',' +
-               CsvGears(Gears(mesh.interference1, mesh.interference2, k)) + ',' +
-               (mesh.hunting ? "true" : "false") + ',' + SeverityName(mesh.Severity());
-    }
+    for (std::size_t m = 0; m < train.meshes.size(); ++m)
+        AppendMeshCsv(row, train.meshes[m], static_cast<int>(m));
     return row;
 }
 
 void MeshTally::Add(const TrainCheck& train, bool kept) {
+    Add(train.Severity(), kept);
+}
+
+void MeshTally::Add(MeshSeverity severity, bool kept) {
     if (!kept) {
         ++dropped;
         return;
     }
     ++checked;
-    const MeshSeverity severity = train.Severity();
     if (severity != MeshSeverity::Ok)
         ++warned;
     if (severity == MeshSeverity::Error)

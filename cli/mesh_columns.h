@@ -86,6 +86,10 @@ const char* SeverityName(MeshSeverity severity);
 // not finite go as the strings "inf", "-inf", "nan".
 nlohmann::ordered_json MeshesJson(const TrainCheck& train);
 
+// The same array as JSON text appended to `out`, written directly: a
+// search that lists many solutions writes it without building documents.
+void AppendMeshesJson(std::string& out, const TrainCheck& train);
+
 // The check's own settings, for the top of a json document: {"unit",
 // "module" or "diametralPitch", "pressureAngle"}.
 nlohmann::ordered_json MeshCheckJson(const MeshOptions& options);
@@ -105,6 +109,7 @@ struct MeshTally {
     int dropped = 0;
 
     void Add(const TrainCheck& train, bool kept);
+    void Add(MeshSeverity severity, bool kept);
 };
 
 // "Mesh check: 3 of 12 solutions listed have a warning (1 an error); 5

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace tervane {
 
@@ -12,7 +13,15 @@ MeshSeverity TrainCheck::Severity() const {
     return worst;
 }
 
+namespace {
+
+constexpr std::string_view kGearNames[kGearSlots] = {"N1", "N2", "N3", "N4", "N5", "N6"};
+
+}  // namespace
+
 std::string GearName(int gear) {
+    if (gear >= 0 && gear < kGearSlots)
+        return std::string(kGearNames[gear]);
     return "N" + std::to_string(gear + 1);
 }
 
@@ -26,6 +35,7 @@ TrainCheck CheckTrain(GearTrainConfig config, const ToothCounts& teeth, double t
     train.pressureAngle = pressureAngleDegrees;
     train.layout = layout;
     const int meshes = MeshCount(config);
+    train.meshes.reserve(meshes);
     train.shafts.assign(meshes + 1, Point2{});
     train.placedShafts = 1;
     bool placing = true;
@@ -33,15 +43,18 @@ TrainCheck CheckTrain(GearTrainConfig config, const ToothCounts& teeth, double t
         const int driver = 2 * m;
         const int driven = driver + 1;
         train.meshes.push_back(CheckMesh(teeth[driver], teeth[driven], toothSize, unit,
-                                         pressureAngleDegrees, GearName(driver), GearName(driven)));
+                                         pressureAngleDegrees, kGearNames[driver],
+                                         kGearNames[driven]));
         const double distance = train.meshes.back().centerDistance;
         const double direction = layout.directions[m];
         placing = placing && std::isfinite(distance) && distance > 0.0 && std::isfinite(direction);
         if (!placing)
             continue;
         const Point2 from = train.shafts[m];
-        train.shafts[m + 1] = {from.x + distance * std::cos(direction),
-                               from.y + distance * std::sin(direction)};
+        // The straight line needs no trigonometry (and gets exact sums).
+        train.shafts[m + 1] = direction == 0.0 ? Point2{from.x + distance, from.y}
+                                               : Point2{from.x + distance * std::cos(direction),
+                                                        from.y + distance * std::sin(direction)};
         if (!std::isfinite(train.shafts[m + 1].x) || !std::isfinite(train.shafts[m + 1].y)) {
             placing = false;
             continue;

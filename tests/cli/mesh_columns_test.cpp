@@ -119,6 +119,35 @@ TEST(MeshColumns, ADegenerateMeshGoesWithItsReasonAndNumbersAsText) {
     EXPECT_EQ(MeshCsvColumns(train), ",inf,nan,none,none,false,error");
 }
 
+// The text the search writes directly reads back as the document.
+TEST(MeshColumns, JsonTextIsTheSameArrayAsTheDocument) {
+    struct Row {
+        std::vector<std::string> args;
+        GearTrainConfig config;
+        ToothCounts teeth;
+    };
+    const Row rows[] = {
+        {{"--check-mesh", "--module", "2"},
+         GearTrainConfig::DoubleReduction,
+         {23, 48, 12, 40, 20, 20}},
+        {{"--check-mesh", "--pitch", "10", "--angle", "14.5"},
+         GearTrainConfig::TripleReduction,
+         {12, 40, 12, 1000, 2, 2}},
+        {{"--check-mesh", "--module", "1e307"},
+         GearTrainConfig::SingleReduction,
+         {20, 40, 20, 20, 20, 20}},
+    };
+    for (const Row& row : rows) {
+        const TrainCheck train = CheckSolution(row.config, row.teeth, Options(row.args));
+        std::string text = "prefix ";
+        AppendMeshesJson(text, train);
+        ASSERT_EQ(text.substr(0, 7), "prefix ");
+        const nlohmann::ordered_json document = MeshesJson(train);
+        EXPECT_EQ(nlohmann::ordered_json::parse(text.substr(7)), document);
+        EXPECT_EQ(text.substr(7), document.dump()) << "written as the document would be";
+    }
+}
+
 TEST(MeshColumns, CsvHasSixColumnsPerMeshOfTheConfiguration) {
     EXPECT_EQ(MeshCsvHeader(GearTrainConfig::SingleReduction),
               ",mesh1_centerDistance,mesh1_contactRatio,mesh1_undercut,mesh1_interference,"
