@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include "cli/draw_command.h"
 #include "cli/option_values.h"
 #include "cli/pair_command.h"
 #include "cli/search_command.h"
@@ -24,7 +25,7 @@ int Refuse(const Streams& streams, const std::string& message) {
     return kExitRefused;
 }
 
-// "search and pair", or with "or" for a choice.
+// "search, pair and draw", or with "or" for a choice.
 std::string CommandNames(CLI::App& app, const char* conjunction = " and ") {
     std::string names;
     const std::vector<CLI::App*> commands = app.get_subcommands({});
@@ -49,6 +50,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     CommandRunner runner;
     AddSearchCommand(app, runner);
     AddPairCommand(app, runner);
+    AddDrawCommand(app, runner);
 
     const auto known = [&app](const std::string& name) {
         const std::vector<CLI::App*> commands = app.get_subcommands({});

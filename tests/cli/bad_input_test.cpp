@@ -46,14 +46,14 @@ const std::string kConfigs =
 INSTANTIATE_TEST_SUITE_P(
     Cli, BadInputTest,
     ::testing::Values(
-        BadInput{"NoCommand", {}, "tervane-cli: a command is required: search or pair"},
+        BadInput{"NoCommand", {}, "tervane-cli: a command is required: search, pair or draw"},
         BadInput{"UnknownCommand",
                  {"frobnicate", "--max", "1"},
-                 "tervane-cli: unknown command 'frobnicate'; the commands are search and pair"},
-        BadInput{"EmptyCommand", {""}, "tervane-cli: unknown command ''; the commands are search and pair"},
+                 "tervane-cli: unknown command 'frobnicate'; the commands are search, pair and draw"},
+        BadInput{"EmptyCommand", {""}, "tervane-cli: unknown command ''; the commands are search, pair and draw"},
         BadInput{"CommandInOtherCase",
                  {"Search"},
-                 "tervane-cli: unknown command 'Search'; the commands are search and pair"},
+                 "tervane-cli: unknown command 'Search'; the commands are search, pair and draw"},
         BadInput{"UnexpectedArgumentsInTheOrderGiven",
                  {"search", "a", "b", "c"},
                  "tervane-cli: unexpected arguments 'a' 'b' 'c'"},

@@ -1,5 +1,7 @@
 #include "gear_drawing.h"
 
+#include "geometry/gear_outline.h"
+
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
@@ -17,10 +19,6 @@ namespace tervane::pictures {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-double Involute(double angle) {
-    return std::tan(angle) - angle;
-}
 
 QPointF Polar(const QPointF& centre, double radius, double angle) {
     return centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
@@ -206,48 +204,22 @@ double SpurGear::BaseRadius() const {
 }
 
 QPainterPath ToothOutline(const SpurGear& g) {
-    const double rp = g.PitchRadius();
-    const double rb = g.BaseRadius();
-    const double ra = g.TipRadius();
-    const double rf = g.RootRadius();
-    const double alpha = g.pressureAngle * kPi / 180.0;
-    // Half the tooth's angular thickness at the pitch circle.
-    const double halfPitchThickness = (kPi * g.module / 2 - g.backlash) / (2 * rp);
-    // Half the angular thickness at radius rho along the involute; below the
-    // base circle the flank runs radially down to the root.
-    const auto halfAngle = [&](double rho) {
-        const double r = std::max(rho, rb);
-        return halfPitchThickness + Involute(alpha) - Involute(std::acos(rb / r));
-    };
-
-    constexpr int kFlankSteps = 10;
-    constexpr int kTipSteps = 4;
-    constexpr int kRootSteps = 6;
-    const double start = std::max(rf, rb);
-    const double pitchAngle = 2 * kPi / g.teeth;
+    tervane::ToothForm form;
+    form.teeth = g.teeth;
+    form.pitchRadius = g.PitchRadius();
+    form.baseRadius = g.BaseRadius();
+    form.tipRadius = g.TipRadius();
+    form.rootRadius = g.RootRadius();
+    form.pressureAngle = g.pressureAngle * kPi / 180.0;
+    form.halfThickness = (kPi * g.module / 2 - g.backlash) / (2 * form.pitchRadius);
+    // The pictures are too small for a fillet to show: flank and root meet
+    // in a corner.
+    form.filletRadius = 0.0;
 
     QPolygonF points;
-    for (int k = 0; k < g.teeth; ++k) {
-        const double centre = g.rotation + pitchAngle * k;
-        if (rf < rb)
-            points << Polar(g.centre, rf, centre - halfAngle(rb));
-        for (int i = 0; i <= kFlankSteps; ++i) {
-            const double rho = start + (ra - start) * i / kFlankSteps;
-            points << Polar(g.centre, rho, centre - halfAngle(rho));
-        }
-        const double tip = halfAngle(ra);
-        for (int i = 1; i < kTipSteps; ++i)
-            points << Polar(g.centre, ra, centre - tip + 2 * tip * i / kTipSteps);
-        for (int i = kFlankSteps; i >= 0; --i) {
-            const double rho = start + (ra - start) * i / kFlankSteps;
-            points << Polar(g.centre, rho, centre + halfAngle(rho));
-        }
-        // Along the root to the next tooth.
-        const double from = centre + halfAngle(rf);
-        const double to = centre + pitchAngle - halfAngle(rf);
-        for (int i = 0; i <= kRootSteps; ++i)
-            points << Polar(g.centre, rf, from + (to - from) * i / kRootSteps);
-    }
+    for (const tervane::Point2& p :
+         tervane::GearOutline(form, {g.centre.x(), g.centre.y()}, g.rotation))
+        points << QPointF(p.x, p.y);
     QPainterPath path;
     path.addPolygon(points);
     path.closeSubpath();

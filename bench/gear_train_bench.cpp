@@ -1,0 +1,192 @@
+// The gear train drawing and the mesh checks.
+//
+// model/triple_100: what the window redoes after a spin step: check a triple
+// train of six 100-tooth gears and build its drawing model (all outlines).
+// Its budget is one frame, 16 ms, for the model and the painting together;
+// "budget_share" is the model's part of it.
+//
+// writers/*: the SVG text and the PNG (painting and encoding) of the same
+// drawing, for reference; the command line's draw is one of these plus the
+// model.
+//
+// search/*: tervane-cli search in-process, listing 500 solutions as json,
+// and the mesh columns that --check-mesh adds to those 500 solutions (the
+// train check, the json "meshes" value, the filter decision);
+// "added_share" of mesh_columns_500 is its time over the plain search's.
+#include "cli/cli_app.h"
+#include "cli/mesh_columns.h"
+#include "geometry/drawing_png.h"
+#include "geometry/drawing_svg.h"
+#include "geometry/train_drawing.h"
+#include "solver/search.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tervane;
+
+TrainCheck Triple100() {
+    return CheckTrain(GearTrainConfig::TripleReduction, {100, 100, 100, 100, 100, 100}, 2.0,
+                      ToothSizeUnit::Module, 20.0);
+}
+
+void Model(benchmark::State& state) {
+    const ToothCounts teeth{100, 100, 100, 100, 100, 100};
+    std::size_t points = 0;
+    for (auto _ : state) {
+        const TrainCheck train =
+            CheckTrain(GearTrainConfig::TripleReduction, teeth, 2.0, ToothSizeUnit::Module, 20.0);
+        const TrainDrawing drawing = BuildTrainDrawing(train);
+        benchmark::DoNotOptimize(drawing.gears.data());
+        points = 0;
+        for (const DrawnGear& gear : drawing.gears)
+            points += gear.outline.size();
+    }
+    state.counters["outline_points"] = static_cast<double>(points);
+    state.counters["budget_share"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 0.016,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Model)->Name("model/triple_100")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Svg(benchmark::State& state) {
+    const TrainDrawing drawing = BuildTrainDrawing(Triple100());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string svg = TrainDrawingSvg(drawing);
+        bytes = svg.size();
+        benchmark::DoNotOptimize(svg.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(Svg)->Name("writers/svg_triple_100")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Png(benchmark::State& state) {
+    const TrainDrawing drawing = BuildTrainDrawing(Triple100());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> png = TrainDrawingPng(drawing);
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(Png)->Name("writers/png_triple_100_1200px")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A double reduction search that lists 500 solutions (the limit is reached).
+std::vector<std::string> Search500(const std::string& format) {
+    return {"search", "--config", "double", "--range", "0.003", "--max", "500", "--format", format};
+}
+
+void RunSearch500(benchmark::State& state, const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = cli::RunCli(args, cli::Streams{out, err, false});
+    benchmark::DoNotOptimize(status);
+    if (status != 0 || err.str().find("500 solutions found") == std::string::npos)
+        state.SkipWithError("the search did not list 500 solutions");
+}
+
+void Search(benchmark::State& state, std::string format) {
+    const std::vector<std::string> args = Search500(format);
+    for (auto _ : state)
+        RunSearch500(state, args);
+}
+
+// The solutions of Search500, found once.
+std::vector<ToothCounts> Solutions500() {
+    class Collect final : public SearchHooks {
+    public:
+        bool ShouldStop() override { return false; }
+        void ReportProgress(int) override {}
+        void AcceptSolution(double, double, const ToothCounts& teeth) override {
+            found.push_back(teeth);
+        }
+        std::vector<ToothCounts> found;
+    } hooks;
+    GearSearchInput input;
+    input.config = GearTrainConfig::DoubleReduction;
+    input.target = 2.086;
+    input.range = 0.003;
+    input.maxSolutions = 500;
+    input.ranges = {{{20, 40}, {20, 50}, {20, 40}, {20, 50}, {20, 20}, {20, 20}}};
+    for (int g = 0; g < kGearSlots; ++g)
+        input.teeth[g] = input.ranges[g].minimum;
+    SearchGearTrains(input, hooks);
+    return hooks.found;
+}
+
+// Seconds per run of the plain search, the best of a few runs.
+double SearchSeconds(const std::vector<std::string>& args) {
+    double best = 1e9;
+    for (int i = 0; i < 30; ++i) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const auto start = std::chrono::steady_clock::now();
+        cli::RunCli(args, cli::Streams{out, err, false});
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// What --check-mesh adds to each listed solution in one output format: the
+// check and the filter decision always (lines get only the summary), the
+// columns for csv, the "meshes" text for json.
+void MeshColumns(benchmark::State& state, std::string format) {
+    const std::vector<ToothCounts> solutions = Solutions500();
+    const double search = SearchSeconds(Search500(format));
+    cli::MeshOptions options;
+    options.check = true;
+    options.toothSize = {2.0, ToothSizeUnit::Module};
+    options.angle = 20.0;
+    options.noUndercut = true;
+    std::string text;
+    for (auto _ : state) {
+        text.clear();
+        cli::MeshTally tally;
+        for (const ToothCounts& teeth : solutions) {
+            const TrainCheck train =
+                cli::CheckSolution(GearTrainConfig::DoubleReduction, teeth, options);
+            const bool kept = cli::KeepSolution(train, options);
+            tally.Add(train, kept);
+            if (format == "csv")
+                text += cli::MeshCsvColumns(train);
+            else if (format == "json")
+                cli::AppendMeshesJson(text, train);
+        }
+        text += cli::MeshSummaryLine(tally);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["solutions"] = static_cast<double>(solutions.size());
+    // Time per iteration over the plain search's time per run.
+    state.counters["added_share"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * search,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+const bool kRegistered = [] {
+    for (const char* format : {"lines", "csv", "json"}) {
+        benchmark::RegisterBenchmark((std::string("search/") + format + "_500").c_str(), Search,
+                                     std::string(format))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(
+            (std::string("search/") + format + "_500_mesh_columns").c_str(), MeshColumns,
+            std::string(format))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,91 @@
+// The drawing of a gear train, to scale: every gear of a checked train at its
+// shaft with its involute outline, its pitch circle (drawn dashed), its label
+// ("N1 23"), and the shafts. It is a model only: the SVG and PNG writers and
+// the window each paint it in their own way, and all of them paint the same
+// things in the same order with the same colours and line widths.
+//
+// Coordinates are in the tooth size's length unit (millimetres for a module,
+// inches for a diametral pitch), x to the right and y downwards, as SVG and
+// screen painters draw. Shaft 0 (N1) is at the origin.
+#pragma once
+
+#include "geometry/gear_outline.h"
+#include "geometry/train_check.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tervane {
+
+struct Rgba {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    std::uint8_t alpha = 255;
+
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+struct DrawingBox {
+    double minX = 0.0;
+    double minY = 0.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+
+    double Width() const { return maxX - minX; }
+    double Height() const { return maxY - minY; }
+    bool Empty() const { return !(maxX > minX && maxY > minY); }
+};
+
+struct DrawnGear {
+    int gear = 0;  // 0 for N1 ... 5 for N6
+    int teeth = 0;
+    int mesh = 0;       // the mesh whose plane the gear turns in: 0 for N1, N2; 1 for N3, N4; ...
+    std::string label;  // "N1 23"
+    Point2 labelAt;     // the centre of the label's text
+    Point2 centre;      // its shaft
+    double rotation = 0.0;  // radians; a tooth is centred at this angle
+    double pitchRadius = 0.0;
+    double tipRadius = 0.0;
+    double rootRadius = 0.0;
+    std::vector<Point2> outline;  // closed (the last point repeats the first)
+    Rgba fill;
+    Rgba edge;
+};
+
+struct DrawnShaft {
+    Point2 centre;
+    double radius = 0.0;  // of the bore mark drawn on top of its gears
+};
+
+struct TrainDrawing {
+    ToothSizeUnit unit = ToothSizeUnit::Module;
+    // In painting order: N1, N2, N3, ... so that a later mesh's plane lies
+    // on top. Gears that could not be placed or have no finite size are left
+    // out; notes say why.
+    std::vector<DrawnGear> gears;
+    std::vector<DrawnShaft> shafts;  // the placed shafts
+    double lineWidth = 0.0;          // outlines, pitch circles and shaft marks
+    double pitchDash = 0.0;          // dash and gap length of the pitch circles
+    double labelHeight = 0.0;        // height of a label's capitals and digits
+    Rgba pitchColour;
+    Rgba shaftColour;
+    Rgba labelColour;
+    Rgba background;
+    DrawingBox extent;  // every outline and label, with a margin; empty when nothing is drawn
+    // One line per mesh with degenerate geometry: "N3-N4: the contact ratio
+    // is not finite (nan)".
+    std::vector<std::string> notes;
+};
+
+// The drawing of a checked train: gears on the train's shaft positions,
+// each mesh's gears turned so that a tooth of the driving gear stands in a
+// gap of the driven one on the line of centres.
+TrainDrawing BuildTrainDrawing(const TrainCheck& train, const OutlineSteps& steps = {});
+
+// The box a label's text takes: capitals and digits of labelHeight, each
+// character cell 0.75 of the height wide, centred on labelAt.
+DrawingBox LabelBox(const DrawnGear& gear, double labelHeight);
+
+}  // namespace tervane

@@ -1,0 +1,231 @@
+#include "cli/mesh_columns.h"
+#include "geometry/gear_pair.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <CLI/CLI.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tervane::cli {
+namespace {
+
+using ::testing::ElementsAre;
+
+// The options as the search command would parse them.
+Checked<MeshOptions> Parse(std::vector<std::string> args) {
+    CLI::App app;
+    MeshOptionTexts texts;
+    AddMeshOptions(app, texts);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+    return ReadMeshOptions(texts);
+}
+
+MeshOptions Options(std::vector<std::string> args) {
+    const Checked<MeshOptions> parsed = Parse(std::move(args));
+    if (const auto* refusal = std::get_if<std::string>(&parsed))
+        ADD_FAILURE() << *refusal;
+    return std::get<MeshOptions>(parsed);
+}
+
+TEST(MeshOptions, WithoutCheckMeshNothingIsChecked) {
+    EXPECT_FALSE(Options({}).check);
+    const MeshOptions options =
+        Options({"--check-mesh", "--pitch", "10", "--no-undercut", "--min-contact-ratio", "1.4"});
+    EXPECT_TRUE(options.check);
+    EXPECT_EQ(options.toothSize.value, 10.0);
+    EXPECT_EQ(options.toothSize.unit, ToothSizeUnit::DiametralPitch);
+    EXPECT_EQ(options.angle, 20.0);
+    EXPECT_TRUE(options.noUndercut);
+    EXPECT_EQ(options.minContactRatio, 1.4);
+    EXPECT_TRUE(options.Filters());
+    const MeshOptions module = Options({"--check-mesh", "--module", "1.5", "--angle", "45"});
+    EXPECT_EQ(module.toothSize.unit, ToothSizeUnit::Module);
+    EXPECT_EQ(module.angle, 45.0);
+    EXPECT_FALSE(module.Filters());
+}
+
+TEST(MeshOptions, RefusalsNameTheOption) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string refusal;
+    };
+    const Row rows[] = {
+        {{"--module", "2"}, "--module: only with --check-mesh"},
+        {{"--pitch", "10"}, "--pitch: only with --check-mesh"},
+        {{"--angle", "20"}, "--angle: only with --check-mesh"},
+        {{"--no-undercut"}, "--no-undercut: only with --check-mesh"},
+        {{"--min-contact-ratio", "1.2"}, "--min-contact-ratio: only with --check-mesh"},
+        {{"--check-mesh"},
+         "--pitch, --module: the tooth size is required, as a diametral pitch or a module"},
+        {{"--check-mesh", "--module", "2", "--pitch", "10"},
+         "--pitch, --module: give the tooth size one way, not both"},
+        {{"--check-mesh", "--module", "0"}, "--module: expected a tooth size above 0, got '0'"},
+        {{"--check-mesh", "--pitch", "-4"}, "--pitch: expected a tooth size above 0, got '-4'"},
+        {{"--check-mesh", "--module", "inf"}, "--module: expected a tooth size above 0"},
+        {{"--check-mesh", "--module", "2", "--angle", "0"},
+         "--angle: expected a pressure angle above 0 and at most 45 degrees, got '0'"},
+        {{"--check-mesh", "--module", "2", "--angle", "46"}, "--angle: expected a pressure angle"},
+        {{"--check-mesh", "--module", "2", "--min-contact-ratio", "-1"},
+         "--min-contact-ratio: expected a number from 0 to 100, got '-1'"},
+        {{"--check-mesh", "--module", "2", "--min-contact-ratio", "x"}, "--min-contact-ratio"},
+    };
+    for (const Row& row : rows) {
+        const Checked<MeshOptions> parsed = Parse(row.args);
+        const auto* refusal = std::get_if<std::string>(&parsed);
+        ASSERT_NE(refusal, nullptr) << row.refusal;
+        EXPECT_THAT(*refusal, ::testing::StartsWith(row.refusal));
+    }
+}
+
+TEST(MeshColumns, JsonCarriesEachMeshsChecks) {
+    const MeshOptions options = Options({"--check-mesh", "--module", "2"});
+    const TrainCheck train =
+        CheckSolution(GearTrainConfig::DoubleReduction, {23, 48, 12, 40, 20, 20}, options);
+    const nlohmann::ordered_json meshes = MeshesJson(train);
+    ASSERT_EQ(meshes.size(), 2u);
+    const GearPairGeometry g = ComputeGearPair(23, 48, 2.0, ToothSizeUnit::Module, 20.0);
+    EXPECT_EQ(meshes[0]["mesh"], "N1-N2");
+    EXPECT_EQ(meshes[0]["teeth"], (std::vector<int>{23, 48}));
+    EXPECT_EQ(meshes[0]["centerDistance"].get<double>(), 71.0);
+    EXPECT_EQ(meshes[0]["contactRatio"].get<double>(), g.contactRatio);
+    EXPECT_TRUE(meshes[0]["undercut"].empty());
+    EXPECT_TRUE(meshes[0]["interference"].empty());
+    EXPECT_EQ(meshes[0]["hunting"], true);
+    EXPECT_EQ(meshes[0]["severity"], "ok");
+    EXPECT_FALSE(meshes[0].contains("reason"));
+    EXPECT_EQ(meshes[1]["mesh"], "N3-N4");
+    EXPECT_EQ(meshes[1]["undercut"], (std::vector<std::string>{"N3"}));
+    EXPECT_EQ(meshes[1]["hunting"], false);
+    EXPECT_EQ(meshes[1]["severity"], "warning");
+
+    const nlohmann::ordered_json check = MeshCheckJson(options);
+    EXPECT_EQ(check.dump(), R"({"unit":"millimetres","module":2.0,"pressureAngle":20.0})");
+}
+
+TEST(MeshColumns, ADegenerateMeshGoesWithItsReasonAndNumbersAsText) {
+    MeshOptions options = Options({"--check-mesh", "--module", "1e307"});
+    const TrainCheck train =
+        CheckSolution(GearTrainConfig::SingleReduction, {20, 40, 20, 20, 20, 20}, options);
+    const nlohmann::ordered_json meshes = MeshesJson(train);
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0]["centerDistance"], "inf");
+    EXPECT_EQ(meshes[0]["contactRatio"], "nan");
+    EXPECT_EQ(meshes[0]["severity"], "error");
+    EXPECT_EQ(meshes[0]["reason"], "the contact ratio is not finite (nan)");
+    EXPECT_EQ(MeshCsvColumns(train), ",inf,nan,none,none,false,error");
+}
+
+// The text the search writes directly reads back as the document.
+TEST(MeshColumns, JsonTextIsTheSameArrayAsTheDocument) {
+    struct Row {
+        std::vector<std::string> args;
+        GearTrainConfig config;
+        ToothCounts teeth;
+    };
+    const Row rows[] = {
+        {{"--check-mesh", "--module", "2"},
+         GearTrainConfig::DoubleReduction,
+         {23, 48, 12, 40, 20, 20}},
+        {{"--check-mesh", "--pitch", "10", "--angle", "14.5"},
+         GearTrainConfig::TripleReduction,
+         {12, 40, 12, 1000, 2, 2}},
+        {{"--check-mesh", "--module", "1e307"},
+         GearTrainConfig::SingleReduction,
+         {20, 40, 20, 20, 20, 20}},
+    };
+    for (const Row& row : rows) {
+        const TrainCheck train = CheckSolution(row.config, row.teeth, Options(row.args));
+        std::string text = "prefix ";
+        AppendMeshesJson(text, train);
+        ASSERT_EQ(text.substr(0, 7), "prefix ");
+        const nlohmann::ordered_json document = MeshesJson(train);
+        EXPECT_EQ(nlohmann::ordered_json::parse(text.substr(7)), document);
+        EXPECT_EQ(text.substr(7), document.dump()) << "written as the document would be";
+    }
+}
+
+TEST(MeshColumns, CsvHasSixColumnsPerMeshOfTheConfiguration) {
+    EXPECT_EQ(MeshCsvHeader(GearTrainConfig::SingleReduction),
+              ",mesh1_centerDistance,mesh1_contactRatio,mesh1_undercut,mesh1_interference,"
+              "mesh1_hunting,mesh1_severity");
+    const std::string triple = MeshCsvHeader(GearTrainConfig::TripleEqualCompounds);
+    EXPECT_EQ(std::count(triple.begin(), triple.end(), ','), 18);
+    EXPECT_NE(triple.find(",mesh3_severity"), std::string::npos);
+
+    const MeshOptions options = Options({"--check-mesh", "--pitch", "10", "--angle", "14.5"});
+    const TrainCheck train =
+        CheckSolution(GearTrainConfig::DoubleBothEqual, {12, 40, 12, 40, 20, 20}, options);
+    const GearPairGeometry g = ComputeGearPair(12, 40, 10.0, ToothSizeUnit::DiametralPitch, 14.5);
+    char ratio[64];
+    std::snprintf(ratio, sizeof ratio, "%.17g", g.contactRatio);
+    const std::string mesh = std::string(",2.6000000000000001,") + ratio + ",N1,N2,false,warning";
+    const std::string second = std::string(",2.6000000000000001,") + ratio + ",N3,N4,false,warning";
+    EXPECT_EQ(MeshCsvColumns(train), mesh + second);
+}
+
+TEST(MeshColumns, FiltersDropUndercutAndShortContactAfterTheCheck) {
+    struct Row {
+        std::vector<std::string> args;
+        ToothCounts teeth;
+        bool kept;
+    };
+    const std::vector<std::string> base{"--check-mesh", "--module", "2"};
+    const auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    // 23/48 at 20 degrees: contact ratio 1.6696, no undercut; 12 teeth are
+    // undercut at 20 degrees.
+    const Row rows[] = {
+        {with({}), {12, 40, 20, 20, 20, 20}, true},
+        {with({"--no-undercut"}), {23, 48, 20, 20, 20, 20}, true},
+        {with({"--no-undercut"}), {23, 48, 12, 40, 20, 20}, false},
+        {with({"--no-undercut"}), {40, 12, 20, 20, 20, 20}, false},
+        {with({"--min-contact-ratio", "1.66"}), {23, 48, 20, 20, 20, 20}, true},
+        {with({"--min-contact-ratio", "1.67"}), {23, 48, 20, 20, 20, 20}, false},
+        {with({"--min-contact-ratio", "1.5", "--no-undercut"}), {23, 48, 20, 20, 20, 20}, true},
+    };
+    for (const Row& row : rows) {
+        const MeshOptions options = Options(row.args);
+        const GearTrainConfig config = row.teeth[2] == 20 ? GearTrainConfig::SingleReduction
+                                                          : GearTrainConfig::DoubleReduction;
+        EXPECT_EQ(KeepSolution(CheckSolution(config, row.teeth, options), options), row.kept)
+            << ::testing::PrintToString(row.args) << " " << row.teeth[0] << "/" << row.teeth[1];
+    }
+    // Without finite geometry no filter can pass it.
+    const MeshOptions huge = Options({"--check-mesh", "--module", "1e307", "--no-undercut"});
+    EXPECT_FALSE(KeepSolution(
+        CheckSolution(GearTrainConfig::SingleReduction, {23, 48, 20, 20, 20, 20}, huge), huge));
+    const MeshOptions ratio =
+        Options({"--check-mesh", "--module", "1e307", "--min-contact-ratio", "0"});
+    EXPECT_FALSE(KeepSolution(
+        CheckSolution(GearTrainConfig::SingleReduction, {23, 48, 20, 20, 20, 20}, ratio), ratio));
+}
+
+TEST(MeshColumns, SummaryCountsWarningsErrorsAndDropped) {
+    const MeshOptions options = Options({"--check-mesh", "--pitch", "1"});
+    MeshTally tally;
+    tally.Add(CheckSolution(GearTrainConfig::SingleReduction, {23, 48, 20, 20, 20, 20}, options),
+              true);
+    tally.Add(CheckSolution(GearTrainConfig::SingleReduction, {12, 48, 20, 20, 20, 20}, options),
+              true);
+    tally.Add(CheckSolution(GearTrainConfig::SingleReduction, {2, 2, 20, 20, 20, 20}, options),
+              true);
+    tally.Add(CheckSolution(GearTrainConfig::SingleReduction, {12, 13, 20, 20, 20, 20}, options),
+              false);
+    EXPECT_EQ(MeshSummaryLine(tally),
+              "Mesh check: 2 of 3 solutions listed have a warning (1 an error); 1 dropped by the "
+              "filters.");
+    MeshTally clean;
+    clean.Add(CheckSolution(GearTrainConfig::SingleReduction, {23, 48, 20, 20, 20, 20}, options),
+              true);
+    EXPECT_EQ(MeshSummaryLine(clean), "Mesh check: 0 of 1 solution listed has a warning.");
+}
+
+}  // namespace
+}  // namespace tervane::cli
