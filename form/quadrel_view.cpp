@@ -149,6 +149,17 @@ void CQuadrelView::MapHandlers() {
     MapMessage(IDC_CONTACT_RATIO_BUTTON, Notification::Clicked, &CQuadrelView::OnContactRatio);
     MapMessage(ID_INSTRUCTIONS, Notification::Clicked, &CQuadrelView::OnInstructions);
     MapMessage(ID_FILE_PRINT, Notification::Clicked, &CQuadrelView::OnFilePrint);
+    MapMessage(IDC_CONFIG_COMBO, Notification::SelChange, &CQuadrelView::OnConfigChange);
+    MapMessage(IDC_TARGET, Notification::KillFocus, &CQuadrelView::OnTargetKillFocus);
+    MapMessage(IDC_RANGE, Notification::KillFocus, &CQuadrelView::OnTargetKillFocus);
+    MapMessage(IDC_SOLUTION_LIST, Notification::DoubleClick, &CQuadrelView::OnSolutionDblClk);
+    for (int gear = 0; gear < kGearSlots; ++gear) {
+        const GearRow& row = kGearRows[gear];
+        MapMessage(row.profileId, Notification::Change, &CQuadrelView::OnProfileChange);
+        Controls().MapMessage(row.minimumId, Notification::Change, [this, gear] { OnMinChange(gear); });
+        Controls().MapMessage(row.maximumId, Notification::KillFocus,
+                              [this, gear] { OnMaxKillFocus(gear); });
+    }
 }
 
 void CQuadrelView::BindControls(DataExchange& dx) {
@@ -172,8 +183,8 @@ void CQuadrelView::BindControls(DataExchange& dx) {
     DDX_Control(dx, IDC_SOLUTIONS_FOUND, m_solutionsFoundEdit);
     DDX_Control(dx, IDC_REDUCTION, m_reductionEdit);
     DDX_Control(dx, IDC_DIFFERENCE, m_differenceEdit);
-    for (std::size_t i = 0; i < kLayoutLabelIds.size(); ++i)
-        DDX_Control(dx, kLayoutLabelIds[i], m_layoutLabels[i]);
+    for (std::size_t i = 0; i < kLabelLayouts.size(); ++i)
+        DDX_Control(dx, kLabelLayouts[i].id, m_layoutLabels[i]);
 }
 
 void CQuadrelView::DoDataExchange(DataExchange& dx) {
@@ -286,7 +297,11 @@ void CQuadrelView::OfferTripleConfigs() {
 
 void CQuadrelView::SetSpinRanges() {
     for (int gear = 0; gear < kGearSlots; ++gear)
-        m_toothSpins[gear]->SetRange(SpinBound(m_minTeeth[gear]), SpinBound(m_maxTeeth[gear]));
+        SetSpinRange(gear);
+}
+
+void CQuadrelView::SetSpinRange(int gear) {
+    m_toothSpins[gear]->SetRange(SpinBound(m_minTeeth[gear]), SpinBound(m_maxTeeth[gear]));
 }
 
 void CQuadrelView::RegisterToolTips() {

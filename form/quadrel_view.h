@@ -17,8 +17,8 @@
 #pragma once
 
 #include "config/switches.h"
+#include "form/form_layout.h"
 #include "framework/form.h"
-#include "res/resource_ids.h"
 #include "solver/gear_train.h"
 
 #include <QString>
@@ -92,14 +92,8 @@ public:
     QLineEdit* m_reductionEdit = nullptr;
     QLineEdit* m_differenceEdit = nullptr;
     // The gear labels and the list's further column headings, which the
-    // configuration selector shows and hides (ids in kLayoutLabelIds).
-    static constexpr std::array<int, 13> kLayoutLabelIds{
-        IDC_LABEL_N2,        IDC_LABEL_N3,         IDC_LABEL_N4,
-        IDC_LABEL_N5,        IDC_LABEL_N2_OUTPUT,  IDC_LABEL_N4_OUTPUT,
-        IDC_HEADING_N3,      IDC_HEADING_N4,       IDC_HEADING_N5,
-        IDC_HEADING_N6,      IDC_LABEL_FIRST_COMPOUND, IDC_LABEL_SECOND_COMPOUND,
-        IDC_LABEL_N6_OUTPUT};
-    std::array<QLabel*, kLayoutLabelIds.size()> m_layoutLabels{};
+    // configuration selector shows and hides, in the order of kLabelLayouts.
+    std::array<QLabel*, kLabelLayouts.size()> m_layoutLabels{};
 
 protected:
     void DoDataExchange(DataExchange& dx) override;
@@ -121,6 +115,20 @@ private:
     void OnFilePrint();
     void OnMaxSolutionsChange();
     void OnContactRatio();
+
+    // The configuration selector (config_selector.cpp).
+    void OnConfigChange();
+    void ApplyLayout(FormLayout layout);
+
+    // The profile row and the range handlers (profile_handlers.cpp).
+    void RecalcProfile();
+    void OnProfileChange();
+    void OnMaxKillFocus(int gear);
+    void OnMinChange(int gear);
+    void OnTargetKillFocus();
+    void OnSolutionDblClk();
+    void ClampProfileToRange(int gear);
+    void SetSpinRange(int gear);
 
     BuildSwitches m_switches;
     bool m_controlsPrepared = false;

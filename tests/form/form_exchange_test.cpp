@@ -247,6 +247,10 @@ class DigitsOnlyTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(DigitsOnlyTest, RefusesOtherCharactersTypedOrPasted) {
     ViewShell shell;
+    // Room above the minimums, which their handler keeps below the maximums.
+    for (int id : {IDC_MAX_N1, IDC_MAX_N2})
+        Put(shell.Edit(id), QStringLiteral("30000"));
+    shell.view->UpdateData(true);
     ASSERT_TRUE(shell.ShowActive());
     QLineEdit* field = shell.Edit(GetParam());
     ASSERT_TRUE(field->isVisible());

@@ -113,8 +113,8 @@ TEST(QuadrelViewStart, BindsEachGearFieldToItsColouredEditClass) {
     EXPECT_TRUE(typeid(*view.m_maxLegendEdit) == typeid(COuterMaxEdit));
     EXPECT_EQ(view.GetDlgItem(IDC_SOLVE), view.m_solveButton);
     EXPECT_EQ(view.GetDlgItem(IDC_CONFIG_COMBO), view.m_configCombo);
-    for (std::size_t i = 0; i < CQuadrelView::kLayoutLabelIds.size(); ++i)
-        EXPECT_EQ(view.GetDlgItem(CQuadrelView::kLayoutLabelIds[i]), view.m_layoutLabels[i]);
+    for (std::size_t i = 0; i < kLabelLayouts.size(); ++i)
+        EXPECT_EQ(view.GetDlgItem(kLabelLayouts[i].id), view.m_layoutLabels[i]);
 }
 
 TEST(QuadrelViewStart, SpinRangesAreTheGearRanges) {
