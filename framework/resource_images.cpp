@@ -2,11 +2,18 @@
 
 namespace tervane {
 
+QString IconImagePath(int iconId, int pixels) {
+    switch (pixels) {
+    case 32: return QStringLiteral(":/images/icon_%1.png").arg(iconId);
+    case 16: return QStringLiteral(":/images/icon_%1_16.png").arg(iconId);
+    default: return {};
+    }
+}
+
 QIcon LoadIcon(int iconId) {
     QIcon icon;
-    for (const QString& path : {QStringLiteral(":/images/icon_%1.png").arg(iconId),
-                                QStringLiteral(":/images/icon_%1_16.png").arg(iconId)}) {
-        const QPixmap pixmap(path);
+    for (int pixels : {32, 16}) {
+        const QPixmap pixmap(IconImagePath(iconId, pixels));
         if (!pixmap.isNull())
             icon.addPixmap(pixmap);
     }

@@ -10,6 +10,9 @@
 namespace tervane {
 
 QIcon LoadIcon(int iconId);
+// The bundle path of icon iconId's image of pixels x pixels (32 or 16); an
+// empty string for another size.
+QString IconImagePath(int iconId, int pixels);
 QPixmap LoadBitmap(int bitmapId);
 
 }  // namespace tervane

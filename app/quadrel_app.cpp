@@ -1,0 +1,234 @@
+#include "app/quadrel_app.h"
+
+#include "app/desktop_registration.h"
+#include "app/version_info.h"
+#include "dialogs/info_dialogs.h"
+#include "framework/file_dialog.h"
+#include "framework/string_table.h"
+#include "res/resource_ids.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace tervane {
+
+namespace {
+
+QSettings ProgramSettings() {
+    return QSettings(QString::fromLatin1(CQuadrelApp::kRegistryKey), ApplicationTitle());
+}
+
+void Print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+CQuadrelApp::CQuadrelApp() : m_viewFactory([] { return new Form(IDD_QUADREL_FORM); }) {}
+
+CQuadrelApp::~CQuadrelApp() = default;
+
+QString CQuadrelApp::DefaultTitle() {
+    return LoadString(IDS_DOC_TEMPLATE).section(QLatin1Char('\n'), 1, 1);
+}
+
+bool CQuadrelApp::InitInstance(const QStringList& commandLine, const QStringList& arguments) {
+    m_exitCode = 0;
+    // 1. The white dialogs with black text: every dialog and message box
+    //    of the framework has them from its construction.
+    // 2. Sockets: the program has no network layer to initialise (string
+    //    104 stays in the table for a platform that has one).
+
+    // 3. The registration switches end the program at once, without a
+    //    window and without a message; the status tells how it went.
+    const RegistrationSwitch registration = FindRegistrationSwitch(JoinCommandLine(commandLine));
+    if (registration != RegistrationSwitch::None) {
+        const QString program = commandLine.isEmpty() ? QString() : commandLine.first();
+        const QString executable = QFileInfo(program).isFile()
+                                       ? QFileInfo(program).absoluteFilePath()
+                                       : QCoreApplication::applicationFilePath();
+        const bool done = registration == RegistrationSwitch::Register
+                              ? RegisterWithDesktop(UserDataFolder(), executable)
+                              : UnregisterFromDesktop(UserDataFolder());
+        m_exitCode = done ? 0 : 1;
+        return false;
+    }
+
+    // 4. No control hosting or 3-D controls to enable.
+    // 5. The settings key.
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryKey));
+    QCoreApplication::setApplicationName(ApplicationTitle());
+    QCoreApplication::setApplicationVersion(
+        QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
+    // 6. The standard settings: the recent-file list.
+    {
+        QSettings settings = ProgramSettings();
+        m_recentFiles.Load(settings);
+        m_settingsLoaded = true;
+    }
+    // 7. The document template is this object's view factory, the document
+    //    and the frame classes.
+    // 8. The standard parser.
+    const CommandLineInfo info = ParseCommandLine(arguments.mid(1));
+    if (info.showVersion || info.printDesktopEntry) {
+        if (info.showVersion)
+            Print(stdout, VersionText());
+        if (info.printDesktopEntry)
+            Print(stdout, DesktopEntryText(QString::fromLatin1(kDesktopName.data()),
+                                           QString::fromLatin1(kDesktopName.data())));
+        return false;
+    }
+    // 9. Started to serve embedded or automation objects: there are none,
+    //    so there is nothing to wait for.
+    if (info.embedding || info.automation)
+        return false;
+
+    // 10. The shell command, disclaimer included.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        Print(stderr,
+              QStringLiteral("tervane: no display can be opened (DISPLAY is not set, or its X "
+                             "server does not answer); the command line needs none: tervane-cli "
+                             "search|pair (./run search --help)\n"));
+        m_exitCode = 1;
+        return false;
+    }
+    if (!ProcessShellCommand(info))
+        return false;
+
+    // 11. Show the main window.
+    m_frame->show();
+    m_frame->activateWindow();
+    if (!info.screenshotPath.isEmpty()) {
+        const QString path = info.screenshotPath;
+        QTimer::singleShot(0, m_frame.get(), [this, path] { TakeScreenshot(path); });
+    }
+    return true;
+}
+
+bool CQuadrelApp::ProcessShellCommand(const CommandLineInfo& info) {
+    m_document = std::make_unique<CQuadrelDoc>();
+    m_document->SetPathListener([this](const QString& path) { m_recentFiles.Add(path); });
+
+    m_frame = std::make_unique<CMainFrame>();
+    if (!m_frame->Create()) {
+        m_frame.reset();
+        return false;
+    }
+    Form* view = m_viewFactory();
+    view->SetDocument(m_document.get());
+    const bool created = view->Create();
+    m_view = view;
+    m_frame->SetView(view);  // the frame owns the view from here, and fits it
+    if (!created) {
+        m_frame.reset();
+        return false;
+    }
+    m_frame->CenterWindow();
+    m_document->SetFrame(m_frame.get());
+    m_frame->SetDocumentCommands([this](int id) { return m_document->OnCmdMsg(id); });
+    m_frame->SetApplicationCommands([this](int id) { return OnCmdMsg(id); });
+
+    // The frame is hidden, the view inside it, when the disclaimer comes.
+    if (!m_document->OnNewDocument()) {
+        m_frame.reset();
+        return false;
+    }
+    m_sinceAgreed.start();
+    m_document->SetTitle(DefaultTitle());
+    if (info.shellCommand == CommandLineInfo::ShellCommand::FileOpen &&
+        QFileInfo(info.fileName).isFile())
+        m_document->SetPathNameAndTitle(info.fileName);
+    view->OnInitialUpdate();
+    return true;
+}
+
+int CQuadrelApp::ExitInstance() {
+    if (m_settingsLoaded) {
+        QSettings settings = ProgramSettings();
+        m_recentFiles.Save(settings);
+    }
+    return m_exitCode;
+}
+
+int CQuadrelApp::Run(const QStringList& commandLine, const QStringList& arguments) {
+    if (InitInstance(commandLine, arguments)) {
+        const int loopCode = QCoreApplication::exec();
+        if (m_exitCode == 0)
+            m_exitCode = loopCode;
+    }
+    return ExitInstance();
+}
+
+bool CQuadrelApp::OnCmdMsg(int commandId) {
+    switch (commandId) {
+    case ID_APP_ABOUT: ShowAboutBox(); return true;
+    case ID_FILE_NEW: OnFileNew(); return true;
+    case ID_FILE_OPEN: OnFileOpen(); return true;
+    case ID_APP_EXIT: OnAppExit(); return true;
+    default: return false;
+    }
+}
+
+void CQuadrelApp::ShowAboutBox() {
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CQuadrelApp::OnFileNew() {
+    if (!m_document || !m_document->OnNewDocument())
+        return;  // declined: window, form and document stay as they were
+    m_document->SetPathName(QString());
+    m_document->SetTitle(DefaultTitle());
+    if (m_view)
+        m_view->OnInitialUpdate();
+}
+
+void CQuadrelApp::OnFileOpen() {
+    const QString path = PromptFileName(m_frame.get(), FileDialogMode::Open);
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void CQuadrelApp::OpenDocumentFile(const QString& path) {
+    // The file is not read: the document has nothing to read from it.
+    m_document->SetPathNameAndTitle(path);
+    if (m_view)
+        m_view->OnInitialUpdate();
+}
+
+void CQuadrelApp::OnAppExit() {
+    // The document is never modified: nothing to ask.
+    if (m_frame)
+        m_frame->close();
+}
+
+void CQuadrelApp::TakeScreenshot(const QString& path) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!(m_frame->windowHandle() && m_frame->windowHandle()->isExposed()) &&
+           waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    m_frame->repaint();
+    QCoreApplication::processEvents();
+    const qint64 onScreenAfter = m_sinceAgreed.elapsed();
+
+    QScreen* screen = m_frame->screen();
+    const QPixmap picture = screen ? screen->grabWindow(m_frame->winId()) : QPixmap();
+    const bool saved = !picture.isNull() && picture.save(path);
+    Print(stderr, QStringLiteral("tervane: main window on screen %1 ms after I AGREE; %2\n")
+                      .arg(onScreenAfter)
+                      .arg(saved ? QStringLiteral("picture written to ") + path
+                                 : QStringLiteral("could not write ") + path));
+    m_exitCode = saved ? 0 : 1;
+    m_frame->close();
+}
+
+}  // namespace tervane

@@ -1,0 +1,30 @@
+#include "framework/file_dialog.h"
+
+#include "framework/modal_runner.h"
+
+#include <QFileDialog>
+
+namespace tervane {
+
+QString PromptFileName(QWidget* owner, FileDialogMode mode, const QString& proposedName) {
+    const bool open = mode == FileDialogMode::Open;
+    QFileDialog dialog(owner, open ? QStringLiteral("Open") : QStringLiteral("Save As"));
+    // Qt's own dialog, so that it is a QDialog the seam can run and answer.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("All Files (*)"));
+    if (!open && !proposedName.isEmpty())
+        dialog.selectFile(proposedName);
+
+    ModalRequest request;
+    request.kind = ModalRequest::Kind::Dialog;
+    request.className = QStringLiteral("QFileDialog");
+    request.caption = dialog.windowTitle();
+    if (CurrentModalRunner().Run(dialog, request) != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace tervane

@@ -1,0 +1,19 @@
+// The standard file dialogs of a document program, run through the modal
+// seam (ModalRequest class name "QFileDialog"). A scripted runner answers
+// one by selecting a file and accepting the dialog.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tervane {
+
+enum class FileDialogMode { Open, SaveAs };
+
+// The chosen file's full path, or an empty string when the dialog was
+// cancelled. Open accepts only an existing file; SaveAs proposes
+// proposedName and asks before replacing a file.
+QString PromptFileName(QWidget* owner, FileDialogMode mode, const QString& proposedName = {});
+
+}  // namespace tervane

@@ -1,0 +1,160 @@
+// What the shell's tests share: a temporary home for the settings and the
+// desktop files (the real home is never touched), a scripted modal runner,
+// the disclaimer's four answers, and a view that records the commands and
+// initial updates it gets.
+#pragma once
+
+#include "app/quadrel_app.h"
+#include "dialogs/info_dialogs.h"
+#include "framework/form.h"
+#include "framework/modal_runner.h"
+#include "res/resource_ids.h"
+#include "tests/support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QFileDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+namespace tervane::testing {
+
+// A form view that records what the frame routes to it.
+class RecordingView final : public Form {
+    Q_OBJECT
+public:
+    explicit RecordingView(std::vector<int> commands = {ID_INSTRUCTIONS, ID_FILE_PRINT},
+                           int templateId = IDD_QUADREL_FORM)
+        : Form(templateId) {
+        for (int id : commands)
+            Controls().MapMessage(id, Notification::Clicked, [this, id] { commandsSeen.push_back(id); });
+    }
+    explicit RecordingView(DialogTemplate formTemplate, std::vector<int> commands)
+        : Form(std::move(formTemplate)) {
+        for (int id : commands)
+            Controls().MapMessage(id, Notification::Clicked, [this, id] { commandsSeen.push_back(id); });
+    }
+
+    void OnInitialUpdate() override {
+        Form::OnInitialUpdate();
+        titlesAtInitialUpdate.push_back(GetDocument() ? GetDocument()->Title() : QString());
+    }
+
+    std::vector<int> commandsSeen;
+    std::vector<QString> titlesAtInitialUpdate;
+};
+
+// The disclaimer's answers, each a real user action on the dialog.
+enum class DisclaimerAnswer { Agree, Disagree, Escape, CloseBox };
+
+inline void PrintTo(DisclaimerAnswer answer, std::ostream* out) {
+    constexpr const char* kNames[] = {"I AGREE", "I DISAGREE", "Escape", "close box"};
+    *out << kNames[static_cast<int>(answer)];
+}
+
+inline void Answer(QDialog& window, DisclaimerAnswer answer) {
+    auto* disclaimer = dynamic_cast<CDisclaimerDlg*>(&window);
+    ASSERT_NE(disclaimer, nullptr) << "expected the disclaimer";
+    switch (answer) {
+    case DisclaimerAnswer::Agree:
+        QTest::mouseClick(disclaimer->m_agreeButton, Qt::LeftButton);
+        break;
+    case DisclaimerAnswer::Disagree:
+        QTest::mouseClick(disclaimer->m_disagreeButton, Qt::LeftButton);
+        break;
+    case DisclaimerAnswer::Escape:
+        QTest::keyClick(disclaimer, Qt::Key_Escape);
+        break;
+    case DisclaimerAnswer::CloseBox:
+        disclaimer->close();
+        break;
+    }
+}
+
+// Answers a file dialog by choosing path, or by cancelling it.
+inline void ChooseFile(QDialog& window, const QString& path) {
+    auto* dialog = qobject_cast<QFileDialog*>(&window);
+    ASSERT_NE(dialog, nullptr) << "expected a file dialog";
+    if (path.isEmpty()) {
+        dialog->reject();
+        return;
+    }
+    dialog->selectFile(path);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptOpen
+                                              ? QDialogButtonBox::Open
+                                              : QDialogButtonBox::Save);
+    ASSERT_TRUE(accept && accept->isEnabled());
+    QTest::mouseClick(accept, Qt::LeftButton);
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_home.isValid());
+        m_dataFolder = m_home.filePath(QStringLiteral("data"));
+        m_configFolder = m_home.filePath(QStringLiteral("config"));
+        qputenv("XDG_DATA_HOME", m_dataFolder.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_configFolder.toLocal8Bit());
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, m_configFolder);
+    }
+
+    // Starts app with the arguments after the program path, a recording
+    // view, and the disclaimer answered as given.
+    bool Start(CQuadrelApp& app, const QStringList& arguments = {},
+               DisclaimerAnswer answer = DisclaimerAnswer::Agree) {
+        app.SetViewFactory([this] {
+            m_view = new RecordingView;
+            return m_view;
+        });
+        m_runner.PlanAction([answer](QDialog& window) { Answer(window, answer); });
+        return app.InitInstance(QStringList{Program()} + arguments);
+    }
+
+    static QString Program() { return QCoreApplication::applicationFilePath(); }
+
+    // Makes frame the active window, so that its shortcuts work.
+    static void Activate(QWidget& frame) {
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    }
+
+    QString WriteFile(const QString& name, const QByteArray& content) {
+        const QString path = m_home.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    static QByteArray ReadFile(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    std::vector<QString> RequestedClasses() const {
+        std::vector<QString> classes;
+        for (const ModalRequest& request : m_runner.Requests())
+            classes.push_back(request.className);
+        return classes;
+    }
+
+    QTemporaryDir m_home;
+    QString m_dataFolder;
+    QString m_configFolder;
+    ScriptedModalRunner m_runner;
+    ScopedModalRunner m_useRunner{m_runner};
+    RecordingView* m_view = nullptr;
+};
+
+}  // namespace tervane::testing

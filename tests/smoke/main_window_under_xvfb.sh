@@ -1,0 +1,36 @@
+#!/bin/sh
+# Starts the real tervane under Xvfb, checks that the disclaimer is its only
+# window, answers it with a real Return key press (I AGREE), and lets the
+# program photograph its main window (--screenshot) and say how long after
+# I AGREE the window was on screen.
+set -u
+xvfb_run="$1"
+tervane="$2"
+out="$3"
+mkdir -p "$out"
+picture="$out/xvfb_main_window.png"
+log="$out/xvfb_main_window.log"
+rm -f "$picture" "$log"
+
+"$xvfb_run" -a -s "-screen 0 1024x768x24" sh -c '
+    tervane="$1"; picture="$2"
+    QT_QPA_PLATFORM=xcb "$tervane" --screenshot "$picture" &
+    pid=$!
+    disclaimer=$(timeout 20 xdotool search --sync --onlyvisible --name "Velmora V1.0" | head -n 1)
+    if [ -z "$disclaimer" ]; then echo "FAIL: no disclaimer"; kill $pid; exit 1; fi
+    windows=$(xdotool search --onlyvisible --pid $pid | wc -l)
+    if [ "$windows" -ne 1 ]; then echo "FAIL: $windows windows before I AGREE"; kill $pid; exit 1; fi
+    xdotool windowfocus --sync "$disclaimer"
+    xdotool key Return
+    wait $pid
+' sh "$tervane" "$picture" >"$log" 2>&1
+status=$?
+grep -v XDG_RUNTIME_DIR "$log"
+[ "$status" -eq 0 ] || { echo "FAIL: status $status"; exit 1; }
+if [ "$(head -c 8 "$picture" | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+    echo "FAIL: no PNG of the main window"; exit 1
+fi
+size=$(wc -c <"$picture")
+[ "$size" -gt 5000 ] || { echo "FAIL: picture is only $size bytes"; exit 1; }
+grep -q "main window on screen [0-9]* ms after I AGREE" "$log" || { echo "FAIL: no timing"; exit 1; }
+echo "ok: main window ($size bytes)"
