@@ -4,6 +4,7 @@
 #include "form/configurations.h"
 #include "form/gear_rows.h"
 #include "framework/controls.h"
+#include "framework/frame_window.h"
 #include "res/resource_ids.h"
 #include "tests/form/view_shell.h"
 #include "tests/support/qt_printers.h"
@@ -205,6 +206,29 @@ TEST(QuadrelViewFrame, CaptionIsTheDocumentTitleAndTheClientAreaFitsTheForm) {
     shell.view->OnInitialUpdate();  // centred at its fitted size
     const QPoint screenCentre = shell.frame.screen()->availableGeometry().center();
     EXPECT_LE((shell.frame.frameGeometry().center() - screenCentre).manhattanLength(), 2);
+}
+
+TEST(QuadrelViewFrame, FitsTheProgramsFrameWindow) {
+    ScriptedModalRunner runner;
+    ScopedModalRunner scope(runner);
+    Document document;
+    document.SetTitle(QStringLiteral("Velmora"));
+    FrameWindow frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    auto view = new CQuadrelView(BuildSwitches{});
+    view->SetDocument(&document);
+    ASSERT_TRUE(view->Create());
+    frame.SetView(view);
+    frame.resize(700, 500);  // as the user may have left it
+    view->OnInitialUpdate();
+    const QSize form = view->Controls().Units().ToPixels(QSize(331, 224));
+    EXPECT_EQ(view->size(), form);
+    EXPECT_EQ(frame.ClientSize(), QSize(form.width(), form.height() + frame.statusBar()->height()));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Velmora"));
+    // The frame's commands reach the view.
+    EXPECT_TRUE(frame.OnCommand(ID_INSTRUCTIONS));
+    ASSERT_EQ(runner.Requests().size(), 1u);
+    EXPECT_EQ(runner.Requests()[0].templateId, IDD_INSTRUCTIONS);
 }
 
 TEST(QuadrelViewStart, TooltipsHaveTheirExactTexts) {
