@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include "cli/option_values.h"
 #include "cli/pair_command.h"
 #include "cli/search_command.h"
 
@@ -9,14 +10,56 @@
 
 namespace tervane::cli {
 
+namespace {
+
+// The longest message of the argument parser's own that is shown whole; it
+// may echo an argument.
+constexpr std::size_t kParserMessageChars = 200;
+// Unexpected arguments listed by name; the rest are counted.
+constexpr std::size_t kShownExtras = 4;
+
+int Refuse(const Streams& streams, const std::string& message) {
+    streams.err << "tervane-cli: " << message << '\n'
+                << "Run 'tervane-cli --help' for the usage.\n";
+    return kExitRefused;
+}
+
+// "search and pair", or with "or" for a choice.
+std::string CommandNames(CLI::App& app, const char* conjunction = " and ") {
+    std::string names;
+    const std::vector<CLI::App*> commands = app.get_subcommands({});
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0)
+            names += i + 1 == commands.size() ? conjunction : ", ";
+        names += commands[i]->get_name();
+    }
+    return names;
+}
+
+}  // namespace
+
 int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     CLI::App app{"Tervane: spur gear train design on the command line.", "tervane-cli"};
     app.require_subcommand(1);
+    // Arguments that fit no option are collected (the subcommands inherit
+    // this) and refused below, listed as given.
+    app.allow_extras();
     app.footer("Run 'tervane-cli <command> --help' for a command's options.");
 
     CommandRunner runner;
     AddSearchCommand(app, runner);
     AddPairCommand(app, runner);
+
+    const auto known = [&app](const std::string& name) {
+        const std::vector<CLI::App*> commands = app.get_subcommands({});
+        return std::any_of(commands.begin(), commands.end(),
+                           [&](const CLI::App* command) { return command->get_name() == name; });
+    };
+    if (args.empty())
+        return Refuse(streams, "a command is required: " + CommandNames(app, " or "));
+    if (args.front().empty() || (args.front().front() != '-' && !known(args.front())))
+        return Refuse(streams, "unknown command " + QuoteArgument(args.front()) +
+                                   "; the commands are " + CommandNames(app));
 
     // CLI11 wants the arguments last-first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -27,9 +70,18 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e, streams.out, streams.err);
     } catch (const CLI::ParseError& e) {
-        streams.err << "tervane-cli: " << e.what() << '\n'
-                    << "Run 'tervane-cli --help' for the usage.\n";
-        return kExitRefused;
+        return Refuse(streams, EscapeForMessage(e.what(), kParserMessageChars));
+    }
+    const std::vector<std::string> extras = app.remaining(true);
+    if (!extras.empty()) {
+        std::string message =
+            extras.size() == 1 ? "unexpected argument" : "unexpected arguments";
+        const std::size_t shown = std::min(extras.size(), kShownExtras);
+        for (std::size_t i = 0; i < shown; ++i)
+            message += ' ' + QuoteArgument(extras[i]);
+        if (extras.size() > shown)
+            message += " and " + std::to_string(extras.size() - shown) + " more";
+        return Refuse(streams, message);
     }
     return runner ? runner(streams) : kExitRefused;
 }

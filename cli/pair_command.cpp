@@ -43,7 +43,7 @@ std::string TakeNumber(std::string_view option, const std::string& text, double&
         value = *number;
         return {};
     }
-    return std::string(option) + ": expected a number, got '" + text + "'";
+    return NumberRefusal(option, "a number", text);
 }
 
 std::string TakeTeeth(const std::string& text, int& value) {
@@ -75,7 +75,9 @@ std::string Prepare(const PairOptions& options, PairInput& input) {
                                        : TakeNumber("--module", options.module, input.toothSize);
         !error.empty())
         return error;
-    return TakeNumber("--angle", options.angle, input.angle);
+    if (std::string error = TakeNumber("--angle", options.angle, input.angle); !error.empty())
+        return error;
+    return CheckFormat("--format", options.format, {"text", "json"});
 }
 
 const char* LengthUnit(ToothSizeUnit unit) {
@@ -154,9 +156,7 @@ void AddPairCommand(CLI::App& app, CommandRunner& runner) {
     options->moduleOption = pair->add_option(
         "--module", options->module, "Module M, millimetres per tooth; lengths in millimetres");
     pair->add_option("--angle", options->angle, "Pressure angle in degrees")->capture_default_str();
-    pair->add_option("--format", options->format, "text or json")
-        ->capture_default_str()
-        ->transform(CLI::IsMember({"text", "json"}, CLI::ignore_case));
+    pair->add_option("--format", options->format, "text or json")->capture_default_str();
     pair->footer(
         "Nothing is range-checked: zero or negative values give inf, -inf or nan as the "
         "arithmetic does.\nExit status: 0 computed, 2 input refused.");

@@ -118,6 +118,9 @@ PreparedSearch Prepare(const SearchOptions& options) {
         const std::string name = "--n" + std::to_string(g + 1);
         Take(ReadToothRange(name, options.gears[g]), in.ranges[g], error);
     }
+    if (std::string refusal = CheckFormat("--format", options.format, {"lines", "csv", "json"});
+        error.empty())
+        error = std::move(refusal);
     if (!error.empty())
         return prepared;
 
@@ -275,7 +278,6 @@ void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
     }
     search->add_option("--format", options->format, "lines, csv or json")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"lines", "csv", "json"}))
         ->capture_default_str();
     search->footer(
         "Lines are sorted as the program's list sorts them: by the printed difference, then "

@@ -171,6 +171,7 @@ void UpDown::SetBuddy(QLineEdit* buddy) {
     if (m_buddy && m_arrowKeys)
         m_buddy->removeEventFilter(this);
     m_buddy = buddy;
+    m_watched = buddy;
     if (m_buddy && m_arrowKeys)
         m_buddy->installEventFilter(this);
 }
@@ -248,7 +249,7 @@ void UpDown::mousePressEvent(QMouseEvent* event) {
 }
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_buddy && event->type() == QEvent::KeyPress && isEnabled()) {
+    if (watched == m_watched && event->type() == QEvent::KeyPress && isEnabled()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             Step(key == Qt::Key_Up ? +1 : -1);

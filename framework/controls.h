@@ -102,6 +102,10 @@ protected:
 
 private:
     QPointer<QLineEdit> m_buddy;
+    // The buddy as the object the filter watches. Compared as a QObject: the
+    // filter still sees events while the buddy is being destroyed, when it is
+    // no longer a QLineEdit and m_buddy must not be read.
+    QPointer<QObject> m_watched;
     int m_lower = 0;
     int m_upper = 100;
     int m_pos = 0;

@@ -425,6 +425,38 @@ TEST(HandlerTable, UpDownStepsAndRoutedCommandsReachTheirHandlers) {
     EXPECT_EQ(form.commands, 1);
 }
 
+// The up-down filters its buddy's events, so it sees the buddy's last events
+// while the buddy is being destroyed (each time a dialog closes). The sanitizer
+// build checks that nothing then reads the buddy as an edit.
+TEST(Builder, AnUpDownOutlivesItsBuddy) {
+    DialogTemplate t;
+    t.size = QSize(80, 30);
+    t.controls = {
+        Control(31, ControlKind::Edit, {}, QRect(10, 10, 40, 12), StyleTabStop),
+        Control(32, ControlKind::UpDown, {}, QRect(50, 10, 10, 12),
+                StyleAutoBuddy | StyleSetBuddyInt | StyleArrowKeys),
+    };
+    {
+        Dialog closing(t);  // the everyday case: the dialog closes, buddy and all
+        ASSERT_TRUE(closing.Create());
+    }
+    Dialog dialog(t);
+    ASSERT_TRUE(dialog.Create());
+    auto spin = qobject_cast<UpDown*>(dialog.GetDlgItem(32));
+    QLineEdit* buddy = Edit(dialog, 31);
+    ASSERT_TRUE(spin && buddy);
+    spin->SetRange(0, 9);
+    spin->SetPos(4);
+    buddy->setFocus();
+    QTest::keyClick(buddy, Qt::Key_Up);
+    EXPECT_EQ(buddy->text(), QStringLiteral("5"));
+
+    delete buddy;
+    EXPECT_EQ(spin->Buddy(), nullptr);
+    spin->Step(+1);  // steps on its own position, writing nowhere
+    EXPECT_EQ(spin->Pos(), 6);
+}
+
 class CommandTest : public ::testing::Test {
 protected:
     ScriptedModalRunner runner;
