@@ -34,6 +34,8 @@ using tervane::ToothRanges;
 
 class CountingHooks final : public tervane::SearchHooks {
 public:
+    explicit CountingHooks(std::int64_t interval = 1) : interval(interval) {}
+    std::int64_t StopPollInterval() const override { return interval; }
     bool ShouldStop() override {
         ++polls;
         return stop;
@@ -44,6 +46,7 @@ public:
         differenceSum += difference;
     }
 
+    std::int64_t interval = 1;
     bool stop = false;
     std::int64_t polls = 0;
     std::int64_t solutions = 0;
@@ -58,7 +61,8 @@ struct BenchCase {
     double range;
     int maxSolutions;
     ToothRanges ranges;
-    bool withBaselines;
+    bool withBaselines;   // the plain loops
+    bool withLiteral = true;  // the literal loops too, when withBaselines
 };
 
 ToothRanges FormDefaultRanges() {
@@ -71,16 +75,19 @@ ToothRanges AllGears(int minimum, int maximum) {
     return ranges;
 }
 
-// N5 x N6 pairs behind each stop poll, to turn polls into combinations.
-std::int64_t PairsPerPoll(GearSearchInput input) {
+// Combinations the loops visit, stopping aside.
+double Combinations(GearSearchInput input) {
     const tervane::SearchBounds b = tervane::PrepareSearchBounds(input);
-    std::int64_t pairs = 1;
-    for (int g = 4; g < tervane::kGearSlots; ++g)
-        pairs *= std::max(0, b.upper[g] - b.lower[g] + 1);
-    return pairs;
+    double combinations = 1;
+    for (int g = 0; g < tervane::kGearSlots; ++g)
+        combinations *= std::max(0, b.upper[g] - b.lower[g] + 1);
+    return combinations;
 }
 
-enum class Engine { Literal, Plain, Fast };
+// Fast: the stop hook asked at every poll, through the virtual call, as
+// the loops ask it. FastInterval: the hook asks to be polled every 4096th
+// time, as the command line's does.
+enum class Engine { Literal, Plain, Fast, FastInterval };
 
 struct BaselineFigures {
     double secondsPerRun = 0.0;
@@ -101,6 +108,7 @@ SearchResult Search(Engine engine, GearSearchInput& input, tervane::SearchHooks&
     case Engine::Plain:
         return tervane::bench::PlainLoopsSearch(input, hooks);
     case Engine::Fast:
+    case Engine::FastInterval:
         break;
     }
     return tervane::SearchGearTrains(input, hooks);
@@ -118,11 +126,12 @@ void RunSearch(benchmark::State& state, const BenchCase& bench) {
 
     SearchResult result;
     ToothCounts teethAfter{};
-    CountingHooks hooks;
+    const std::int64_t interval = kEngine == Engine::FastInterval ? 4096 : 1;
+    CountingHooks hooks(interval);
     double seconds = 0.0;
     for (auto _ : state) {
         GearSearchInput input = prototype;
-        hooks = CountingHooks{};
+        hooks = CountingHooks{interval};
         const auto start = std::chrono::steady_clock::now();
         result = Search(kEngine, input, hooks);
         teethAfter = input.teeth;
@@ -130,11 +139,11 @@ void RunSearch(benchmark::State& state, const BenchCase& bench) {
         benchmark::DoNotOptimize(hooks.differenceSum);
     }
     const double perRun = seconds / static_cast<double>(state.iterations());
-    const double combinations = static_cast<double>(hooks.polls * PairsPerPoll(prototype));
-    state.counters["combinations/s"] = combinations / perRun;
+    if (result.outcome != SearchOutcome::LimitReached)
+        state.counters["combinations/s"] = Combinations(prototype) / perRun;
     state.counters["solutions"] = static_cast<double>(result.count);
     state.counters["limit"] = result.outcome == SearchOutcome::LimitReached ? 1 : 0;
-    if constexpr (kEngine != Engine::Fast) {
+    if constexpr (kEngine == Engine::Literal || kEngine == Engine::Plain) {
         BaselineRuns()[{kEngine, bench.name}] = {perRun, result, teethAfter};
     } else {
         for (const auto& [engine, label] : {std::pair{Engine::Literal, "speedup/literal"},
@@ -149,6 +158,14 @@ void RunSearch(benchmark::State& state, const BenchCase& bench) {
     }
 }
 
+ToothRanges SingleWide() {
+    return {{{1, 32767}, {1, 32767}, {20, 20}, {20, 20}, {20, 20}, {20, 20}}};
+}
+
+ToothRanges DoubleWide() {
+    return {{{1, 32767}, {1, 32767}, {20, 20}, {21, 21}, {20, 20}, {20, 20}}};
+}
+
 std::vector<BenchCase> Cases() {
     std::vector<BenchCase> cases;
     for (GearTrainConfig config : tervane::kAllGearTrainConfigs)
@@ -160,12 +177,37 @@ std::vector<BenchCase> Cases() {
                      500, AllGears(12, 60), true});
     cases.push_back({"triple/12..100/13.36838+-0.00001", GearTrainConfig::TripleReduction, 13.36838,
                      0.00001, 500, AllGears(12, 100), false});
+    // Where few combinations lie below N2: every (N1, N2) once.
+    cases.push_back({"single/1..32767/3.14159+-0", GearTrainConfig::SingleReduction, 3.14159, 0.0,
+                     500, SingleWide(), true, false});
+    cases.push_back({"double/1..32767,N3=20,N4=21/3.14159+-0", GearTrainConfig::DoubleReduction,
+                     3.14159, 0.0, 500, DoubleWide(), true, false});
+    cases.push_back({"double-n2-n4/1..32767,N3=20,N4=21/3.14159+-0",
+                     GearTrainConfig::DoubleN2EqualsN4, 3.14159, 0.0, 500, DoubleWide(), true,
+                     false});
+    // One block only: a table would be used once.
+    cases.push_back({"triple/one-block,N5,N6=1..362/2.086+-0.001", GearTrainConfig::TripleReduction,
+                     2.086, 0.001, 500,
+                     {{{20, 20}, {41, 41}, {25, 25}, {26, 26}, {1, 362}, {1, 362}}}, true});
+    cases.push_back({"triple/one-block,N5=1..32767/2.086+-0.001", GearTrainConfig::TripleReduction,
+                     2.086, 0.001, 500,
+                     {{{20, 20}, {41, 41}, {25, 25}, {26, 26}, {1, 32767}, {300, 300}}}, true});
+    // Scaling: all gears 12..N, range 0, no solution.
+    for (int top : {40, 60, 80, 100, 127, 150, 170, 200}) {
+        const std::string span = "12.." + std::to_string(top);
+        cases.push_back({"scaling/triple/" + span + "/3.14159+-0", GearTrainConfig::TripleReduction,
+                         3.14159, 0.0, 500, AllGears(12, top), top <= 40});
+        cases.push_back({"scaling/triple-equal/" + span + "/3.14159+-0",
+                         GearTrainConfig::TripleEqualCompounds, 3.14159, 0.0, 500,
+                         AllGears(12, top), top <= 40});
+    }
     return cases;
 }
 
-// Baseline runs of the full 12..60 enumerations take most of a minute: one each.
+// Baseline runs of the full enumerations take seconds to minutes: one each.
 bool IsLongBaseline(const BenchCase& bench) {
-    return bench.name.find("12..") != std::string::npos;
+    return bench.name.find("12..") != std::string::npos ||
+           bench.name.find("32767") != std::string::npos;
 }
 
 }  // namespace
@@ -182,15 +224,22 @@ int main(int argc, char** argv) {
                 else
                     b->Unit(benchmark::kMillisecond)->MinTime(0.5);
             };
-            baseline("literal/", [&bench](benchmark::State& state) {
-                RunSearch<Engine::Literal>(state, bench);
-            });
+            if (bench.withLiteral)
+                baseline("literal/", [&bench](benchmark::State& state) {
+                    RunSearch<Engine::Literal>(state, bench);
+                });
             baseline("plain/",
                      [&bench](benchmark::State& state) { RunSearch<Engine::Plain>(state, bench); });
         }
         benchmark::RegisterBenchmark(
             ("fast/" + bench.name).c_str(),
             [&bench](benchmark::State& state) { RunSearch<Engine::Fast>(state, bench); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
+        benchmark::RegisterBenchmark(
+            ("fast-interval/" + bench.name).c_str(),
+            [&bench](benchmark::State& state) { RunSearch<Engine::FastInterval>(state, bench); })
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);

@@ -1,13 +1,24 @@
 #include "cli/cli_app.h"
+#include "cli/output_sink.h"
 
 #include <unistd.h>
+#include <csignal>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    // A reader that goes away (`tervane-cli search | head`) makes the
+    // writes fail with EPIPE, reported like any other lost output, instead
+    // of killing the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const tervane::cli::Streams streams{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
     const int status = tervane::cli::RunCli(args, streams);
-    std::cout.flush();
+    // The search reports its own lost output; everything else (pair, help)
+    // is checked here.
+    if (status == tervane::cli::kExitOutputLost)
+        return status;
+    if (!tervane::cli::FlushOrReport(std::cout, std::cerr, "tervane-cli"))
+        return tervane::cli::kExitOutputLost;
     return status;
 }

@@ -1,14 +1,20 @@
 #include "cli/search_command.h"
 
 #include "cli/option_values.h"
+#include "cli/output_sink.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <numeric>
 
 namespace tervane::cli {
 
@@ -46,6 +52,8 @@ public:
         : m_config(config), m_progress(progress) {}
 
     bool ShouldStop() override { return g_interrupted != 0; }
+    // Ctrl-C is noticed within a few thousand polls, microseconds apart.
+    std::int64_t StopPollInterval() const override { return 4096; }
 
     void ReportProgress(int percent) override {
         if (!m_progress || percent == m_lastPercent)
@@ -58,8 +66,7 @@ public:
     }
 
     void AcceptSolution(double difference, double reduction, const ToothCounts& teeth) override {
-        solutions.push_back({FormatSolutionLine(m_config, difference, reduction, teeth), difference,
-                             reduction, teeth});
+        solutions.push_back({difference, reduction, teeth});
     }
 
     void ClearProgress() {
@@ -67,7 +74,7 @@ public:
             *m_progress << "\r" << std::string(50, ' ') << "\r" << std::flush;
     }
 
-    std::vector<Solution> solutions;
+    std::vector<FoundSolution> solutions;
 
 private:
     GearTrainConfig m_config;
@@ -152,16 +159,23 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
     SearchReport report;
     report.config = input.config;
     CliSearchHooks hooks(input.config, streams.errIsTerminal ? &streams.err : nullptr);
+    // Address space only: pages are taken as solutions arrive, and the list
+    // never moves while it grows.
+    hooks.solutions.reserve(static_cast<std::size_t>(input.maxSolutions) + 1);
     {
         InterruptGuard interrupt;
         report.result = SearchGearTrains(input, hooks);
     }
     hooks.ClearProgress();
     report.solutions = std::move(hooks.solutions);
-    SortSolutions(report.solutions);
+    PutInListOrder(report.config, report.solutions);
 
-    WriteSolutions(report, kFormats.at(options.format), streams.out);
-    streams.out.flush();
+    OutputSink sink(streams.out);
+    WriteSolutions(report, kFormats.at(options.format), sink);
+    if (!sink.Flush()) {
+        streams.err << LostOutputMessage("tervane-cli search", sink.reason()) << '\n';
+        return kExitOutputLost;
+    }
     streams.err << SummaryLine(report, input.maxSolutions) << '\n';
 
     if (report.result.outcome == SearchOutcome::Stopped && g_interrupted)
@@ -169,10 +183,65 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
     return report.solutions.empty() ? kExitNone : kExitSolutions;
 }
 
-std::string Full(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
+// "%.17g": std::to_chars gives printf's characters for finite values.
+char* WriteFull(char* out, double value) {
+    if (!std::isfinite(value))
+        return out + std::snprintf(out, 32, "%.17g", value);
+    return std::to_chars(out, out + 32, value, std::chars_format::general, 17).ptr;
+}
+
+char* WriteInteger(char* out, int value) {
+    return std::to_chars(out, out + 12, value).ptr;
+}
+
+// A JSON number as nlohmann::json writes it (shortest round trip, "2.0"
+// for whole numbers), null for what JSON cannot hold.
+char* WriteJsonNumber(char* out, double value) {
+    if (!std::isfinite(value)) {
+        std::memcpy(out, "null", 4);
+        return out + 4;
+    }
+    return nlohmann::detail::to_chars(out, out + 64, value);
+}
+
+// A JSON string of printable ASCII (names, solution lines), escaped as
+// nlohmann::json escapes it.
+void AppendJsonString(OutputSink& out, std::string_view text) {
+    char* at = out.Reserve(2 + 6 * text.size());
+    *at++ = '"';
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
+    });
+    if (plain) {
+        at = std::copy(text.begin(), text.end(), at);
+        *at++ = '"';
+        out.Commit(at);
+        return;
+    }
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            *at++ = '\\';
+            *at++ = c;
+        } else if (u < 0x20) {
+            at += std::snprintf(at, 7, "\\u%04x", u);
+        } else {
+            *at++ = c;
+        }
+    }
+    *at++ = '"';
+    out.Commit(at);
+}
+
+char* WriteLine(char* out, GearTrainConfig config, const FoundSolution& s) {
+    if (!s.keyed)
+        return WriteSolutionLine(out, config, s.difference, s.reduction, s.teeth);
+    ListOrderKey key;
+    key.printed = s.printed;
+    for (int g = 0; g < GearCount(config); ++g)
+        key.teeth[static_cast<std::size_t>(g)] =
+            static_cast<std::uint32_t>(s.teeth[static_cast<std::size_t>(g)]);
+    return WriteSolutionLine(out, config, key);
 }
 
 std::string_view OutcomeName(SearchOutcome outcome) {
@@ -189,41 +258,153 @@ std::string_view OutcomeName(SearchOutcome outcome) {
 
 }  // namespace
 
-void WriteSolutions(const SearchReport& report, OutputFormat format, std::ostream& out) {
-    const int gears = GearCount(report.config);
+namespace {
+
+// Search order is ascending (N1, ..., N6), so a stable sort on the printed
+// part of the key alone gives the whole key's order.
+bool InSearchOrder(const std::vector<FoundSolution>& solutions) {
+    for (std::size_t i = 1; i < solutions.size(); ++i)
+        if (!(solutions[i - 1].teeth < solutions[i].teeth))
+            return false;
+    return true;
+}
+
+struct PrintedEntry {
+    std::uint64_t printed;
+    std::uint32_t index;
+};
+
+// A stable least-significant-digit radix sort on the printed part, 16 bits
+// a pass, skipping the passes in which every entry has the same digit.
+void RadixSortByPrinted(std::vector<PrintedEntry>& entries) {
+    constexpr int kDigitBits = 16;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+    std::vector<PrintedEntry> scratch(entries.size());
+    std::vector<std::uint32_t> start(kBuckets + 1);
+    for (int shift = 0; shift < 64; shift += kDigitBits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const PrintedEntry& e : entries)
+            ++start[((e.printed >> shift) & (kBuckets - 1)) + 1];
+        if (std::any_of(start.begin(), start.end(),
+                        [&entries](std::uint32_t n) { return n == entries.size(); }))
+            continue;
+        for (std::size_t b = 1; b <= kBuckets; ++b)
+            start[b] += start[b - 1];
+        for (const PrintedEntry& e : entries)
+            scratch[start[(e.printed >> shift) & (kBuckets - 1)]++] = e;
+        entries.swap(scratch);
+    }
+}
+
+void Reorder(std::vector<FoundSolution>& solutions, const auto& indexOf) {
+    std::vector<FoundSolution> sorted;
+    sorted.reserve(solutions.size());
+    for (std::size_t i = 0; i < solutions.size(); ++i)
+        sorted.push_back(solutions[indexOf(i)]);
+    solutions = std::move(sorted);
+}
+
+}  // namespace
+
+void PutInListOrder(GearTrainConfig config, std::vector<FoundSolution>& solutions) {
+    bool keyed = true;
+    for (FoundSolution& s : solutions) {
+        const std::optional<ListOrderKey> key =
+            ListOrderKeyOf(config, s.difference, s.reduction, s.teeth);
+        s.keyed = key.has_value();
+        s.printed = key ? key->printed : 0;
+        keyed = keyed && s.keyed;
+    }
+    if (keyed && InSearchOrder(solutions)) {
+        std::vector<PrintedEntry> entries(solutions.size());
+        for (std::size_t i = 0; i < solutions.size(); ++i)
+            entries[i] = {solutions[i].printed, static_cast<std::uint32_t>(i)};
+        RadixSortByPrinted(entries);
+        Reorder(solutions, [&entries](std::size_t i) { return entries[i].index; });
+        return;
+    }
+    std::vector<std::string> lines;
+    lines.reserve(solutions.size());
+    for (const FoundSolution& s : solutions)
+        lines.push_back(FormatSolutionLine(config, s.difference, s.reduction, s.teeth));
+    std::vector<std::size_t> order(solutions.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&lines](std::size_t a, std::size_t b) {
+        return SolutionLineLess(lines[a], lines[b]);
+    });
+    Reorder(solutions, [&order](std::size_t i) { return order[i]; });
+}
+
+void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink& out) {
+    const GearTrainConfig config = report.config;
+    const int gears = GearCount(config);
+    constexpr std::size_t kMaxNumberChars = 64;
     switch (format) {
     case OutputFormat::Lines:
-        for (const Solution& s : report.solutions)
-            out << s.line << '\n';
+        for (const FoundSolution& s : report.solutions) {
+            if (out.failed())
+                return;
+            char* at = WriteLine(out.Reserve(kMaxSolutionLineChars + 1), config, s);
+            *at++ = '\n';
+            out.Commit(at);
+        }
         break;
     case OutputFormat::Csv:
-        out << "difference,reduction";
+        out.Append("difference,reduction");
         for (int g = 0; g < gears; ++g)
-            out << ",N" << g + 1;
-        out << '\n';
-        for (const Solution& s : report.solutions) {
-            out << Full(s.difference) << ',' << Full(s.reduction);
-            for (int g = 0; g < gears; ++g)
-                out << ',' << s.teeth[g];
-            out << '\n';
+            out.Append(",N" + std::to_string(g + 1));
+        out.Append("\n");
+        for (const FoundSolution& s : report.solutions) {
+            if (out.failed())
+                return;
+            char* at = out.Reserve(2 * kMaxNumberChars + 12 * kGearSlots + 2);
+            at = WriteFull(at, s.difference);
+            *at++ = ',';
+            at = WriteFull(at, s.reduction);
+            for (int g = 0; g < gears; ++g) {
+                *at++ = ',';
+                at = WriteInteger(at, s.teeth[static_cast<std::size_t>(g)]);
+            }
+            *at++ = '\n';
+            out.Commit(at);
         }
         break;
     case OutputFormat::Json: {
-        nlohmann::ordered_json solutions = nlohmann::ordered_json::array();
-        for (const Solution& s : report.solutions) {
-            nlohmann::ordered_json item;
-            item["line"] = s.line;
-            item["difference"] = s.difference;
-            item["reduction"] = s.reduction;
-            item["teeth"] = std::vector<int>(s.teeth.begin(), s.teeth.begin() + gears);
-            solutions.push_back(std::move(item));
+        // The document nlohmann::json would dump, written one solution at a
+        // time instead of built whole first.
+        out.Append("{\"config\":");
+        AppendJsonString(out, ConfigName(config));
+        out.Append(",\"outcome\":");
+        AppendJsonString(out, OutcomeName(report.result.outcome));
+        out.Append(",\"count\":" + std::to_string(report.result.count) + ",\"solutions\":[");
+        bool first = true;
+        for (const FoundSolution& s : report.solutions) {
+            if (out.failed())
+                return;
+            out.Append(first ? "{\"line\":" : ",{\"line\":");
+            first = false;
+            char line[kMaxSolutionLineChars];
+            AppendJsonString(out, std::string_view(line, static_cast<std::size_t>(
+                                                             WriteLine(line, config, s) - line)));
+            char* at = out.Reserve(2 * kMaxNumberChars + 12 * kGearSlots + 48);
+            constexpr std::string_view kDifference = ",\"difference\":";
+            constexpr std::string_view kReduction = ",\"reduction\":";
+            constexpr std::string_view kTeeth = ",\"teeth\":[";
+            at = std::copy(kDifference.begin(), kDifference.end(), at);
+            at = WriteJsonNumber(at, s.difference);
+            at = std::copy(kReduction.begin(), kReduction.end(), at);
+            at = WriteJsonNumber(at, s.reduction);
+            at = std::copy(kTeeth.begin(), kTeeth.end(), at);
+            for (int g = 0; g < gears; ++g) {
+                if (g > 0)
+                    *at++ = ',';
+                at = WriteInteger(at, s.teeth[static_cast<std::size_t>(g)]);
+            }
+            *at++ = ']';
+            *at++ = '}';
+            out.Commit(at);
         }
-        nlohmann::ordered_json document;
-        document["config"] = ConfigName(report.config);
-        document["outcome"] = OutcomeName(report.result.outcome);
-        document["count"] = report.result.count;
-        document["solutions"] = std::move(solutions);
-        out << document.dump() << '\n';
+        out.Append("]}\n");
         break;
     }
     }
@@ -282,7 +463,7 @@ void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
     search->footer(
         "Lines are sorted as the program's list sorts them: by the printed difference, then "
         "the printed reduction, then the tooth counts.\nExit status: 0 solutions listed, 1 none, "
-        "2 input refused, 130 stopped by Ctrl-C.");
+        "2 input refused, 3 output could not be written, 130 stopped by Ctrl-C.");
     search->callback([options, &runner] {
         runner = [options](const Streams& streams) {
             return RunSearch(*options, streams);

@@ -1,6 +1,7 @@
 #include "framework/modal_runner.h"
 
 #include "framework/string_table.h"
+#include "framework/wait_cursor.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +17,8 @@ ModalRunner* g_current = &g_execRunner;
 }  // namespace
 
 int ExecModalRunner::Run(QDialog& window, const ModalRequest&) {
+    // A dialog shown during a wait cursor shows the arrow while it is open.
+    ArrowCursorScope arrow;
     return window.exec();
 }
 

@@ -37,7 +37,7 @@ public:
     virtual int Run(QDialog& window, const ModalRequest& request) = 0;
 };
 
-// Production: exec().
+// Production: exec(), with the arrow cursor while a wait cursor is up.
 class ExecModalRunner final : public ModalRunner {
 public:
     int Run(QDialog& window, const ModalRequest& request) override;

@@ -1,6 +1,6 @@
 #include "solver/search.h"
 
-#include "solver/fast_search.h"
+#include "solver/search_engine.h"
 
 #include <cstdint>
 
@@ -34,7 +34,7 @@ int ProgressPercent(int n1, int lower, int upper) {
 }
 
 SearchResult SearchGearTrains(GearSearchInput& input, SearchHooks& hooks) {
-    return FastSearch(input, hooks).Run();
+    return SearchEngine(input, hooks).Run();
 }
 
 }  // namespace tervane

@@ -11,6 +11,8 @@
 
 #include "solver/gear_train.h"
 
+#include <cstdint>
+
 namespace tervane {
 
 struct GearSearchInput {
@@ -47,6 +49,14 @@ public:
     virtual void ReportProgress(int percent) = 0;
     // Each solution handed over, in search order; teeth holds all six.
     virtual void AcceptSolution(double difference, double reduction, const ToothCounts& teeth) = 0;
+    // How often ShouldStop must be asked. With k, the search asks it only
+    // at the loops' polls number 0, k, 2k, ... (counted from 0 in the loops'
+    // order), and a yes stops the search at that poll exactly as the loops
+    // stop there. A hook whose answer changes only from outside (a key
+    // press, a signal) can so be asked far less often than once per
+    // combination, without a call for each. 1, the default, asks at every
+    // poll, as the loops do; values below 1 count as 1.
+    virtual std::int64_t StopPollInterval() const { return 1; }
 };
 
 // The loop bounds of one search, after the configuration's adjustments.

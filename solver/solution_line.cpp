@@ -1,29 +1,177 @@
 #include "solver/solution_line.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <numeric>
 
 namespace tervane {
 
+namespace {
+
+// The line's fields: "%8.3f%10.3f" then "%7d" per tooth count.
+constexpr int kDifferenceWidth = 8;
+constexpr int kReductionWidth = 10;
+constexpr int kToothWidth = 7;
+constexpr std::uint64_t kReductionScale = 10'000'000'000;  // above every printed reduction
+constexpr std::uint32_t kMaxFittingTooth = 9'999'999;
+
+char* PadLeft(char* out, const char* text, std::size_t length, int width) {
+    for (auto pad = static_cast<std::ptrdiff_t>(width) - static_cast<std::ptrdiff_t>(length);
+         pad > 0; --pad)
+        *out++ = ' ';
+    std::memcpy(out, text, length);
+    return out + length;
+}
+
+// "%*.3f": std::to_chars gives printf's characters for finite values (the
+// exact value rounded to three decimals); the rest goes to printf itself.
+char* WriteFixed3(char* out, double value, int width) {
+    if (!std::isfinite(value))
+        return out + std::snprintf(out, 64, "%*.3f", width, value);
+    char text[kMaxSolutionLineChars];
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    return PadLeft(out, text, static_cast<std::size_t>(result.ptr - text), width);
+}
+
+char* WriteInteger(char* out, long long value, int width) {
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return PadLeft(out, text, static_cast<std::size_t>(result.ptr - text), width);
+}
+
+// The printed value in thousandths, when "%*.3f" prints it as digits, a
+// full stop and three digits within the width; nullopt otherwise.
+std::optional<std::uint64_t> PrintedThousandths(double value, int width) {
+    if (!std::isfinite(value) || std::signbit(value))
+        return std::nullopt;
+    char text[kMaxSolutionLineChars];
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    const auto length = result.ptr - text;
+    if (length > width)
+        return std::nullopt;
+    std::uint64_t thousandths = 0;
+    for (const char* c = text; c != result.ptr; ++c)
+        if (*c != '.')
+            thousandths = thousandths * 10 + static_cast<std::uint64_t>(*c - '0');
+    return thousandths;
+}
+
+// A field of the line as printf writes it: blanks, then digits without a
+// leading zero (a lone "0" before the full stop or as the whole number),
+// with a full stop before the last three when `decimals`.
+std::optional<std::uint64_t> FieldValue(std::string_view field, bool decimals) {
+    std::size_t i = 0;
+    while (i < field.size() && field[i] == ' ')
+        ++i;
+    const std::size_t point = decimals ? field.size() - 4 : field.size();
+    if (i >= point || (decimals && field[point] != '.'))
+        return std::nullopt;
+    if (field[i] == '0' && i + 1 != point)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (; i < field.size(); ++i) {
+        if (i == point)
+            continue;
+        if (field[i] < '0' || field[i] > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(field[i] - '0');
+    }
+    return value;
+}
+
+std::string FormatFixed3(const char* format, double value) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+int OrderRank(unsigned char c) {
+    if (c == ' ')
+        return 0;
+    if (c == '.')
+        return 1;
+    if (c >= '0' && c <= '9')
+        return 2 + (c - '0');
+    return 12 + c;
+}
+
+}  // namespace
+
+char* WriteSolutionLine(char* out, GearTrainConfig config, double difference, double reduction,
+                        const ToothCounts& n) {
+    out = WriteFixed3(out, difference, kDifferenceWidth);
+    out = WriteFixed3(out, reduction, kReductionWidth);
+    for (int g = 0; g < GearCount(config); ++g)
+        out = WriteInteger(out, n[static_cast<std::size_t>(g)], kToothWidth);
+    return out;
+}
+
 std::string FormatSolutionLine(GearTrainConfig config, double difference, double reduction,
                                const ToothCounts& n) {
-    // Three decimals of a double below 1e308 and six "%7d" fields fit easily.
-    char buffer[512];
-    switch (GearCount(config)) {
-    case 2:
-        std::snprintf(buffer, sizeof buffer, "%8.3f%10.3f%7d%7d", difference, reduction, n[0],
-                      n[1]);
-        break;
-    case 4:
-        std::snprintf(buffer, sizeof buffer, "%8.3f%10.3f%7d%7d%7d%7d", difference, reduction,
-                      n[0], n[1], n[2], n[3]);
-        break;
-    default:
-        std::snprintf(buffer, sizeof buffer, "%8.3f%10.3f%7d%7d%7d%7d%7d%7d", difference,
-                      reduction, n[0], n[1], n[2], n[3], n[4], n[5]);
-        break;
+    char buffer[kMaxSolutionLineChars];
+    return {buffer, WriteSolutionLine(buffer, config, difference, reduction, n)};
+}
+
+std::optional<ListOrderKey> ListOrderKeyOf(GearTrainConfig config, double difference,
+                                           double reduction, const ToothCounts& teeth) {
+    const auto printedDifference = PrintedThousandths(difference, kDifferenceWidth);
+    const auto printedReduction = PrintedThousandths(reduction, kReductionWidth);
+    if (!printedDifference || !printedReduction)
+        return std::nullopt;
+    ListOrderKey key;
+    key.printed = *printedDifference * kReductionScale + *printedReduction;
+    for (int g = 0; g < GearCount(config); ++g) {
+        const int count = teeth[static_cast<std::size_t>(g)];
+        if (count < 0 || static_cast<std::uint32_t>(count) > kMaxFittingTooth)
+            return std::nullopt;
+        key.teeth[static_cast<std::size_t>(g)] = static_cast<std::uint32_t>(count);
     }
-    return buffer;
+    return key;
+}
+
+char* WriteSolutionLine(char* out, GearTrainConfig config, const ListOrderKey& key) {
+    const auto writeThousandths = [&out](std::uint64_t thousandths, int width) {
+        char text[24];
+        char* end = std::to_chars(text, text + sizeof text, thousandths / 1000).ptr;
+        *end++ = '.';
+        const auto decimals = static_cast<unsigned>(thousandths % 1000);
+        *end++ = static_cast<char>('0' + decimals / 100);
+        *end++ = static_cast<char>('0' + decimals / 10 % 10);
+        *end++ = static_cast<char>('0' + decimals % 10);
+        out = PadLeft(out, text, static_cast<std::size_t>(end - text), width);
+    };
+    writeThousandths(key.printed / kReductionScale, kDifferenceWidth);
+    writeThousandths(key.printed % kReductionScale, kReductionWidth);
+    for (int g = 0; g < GearCount(config); ++g)
+        out = WriteInteger(out, key.teeth[static_cast<std::size_t>(g)], kToothWidth);
+    return out;
+}
+
+std::optional<ListOrderKey> ListOrderKeyOfLine(std::string_view line) {
+    constexpr std::size_t kNumbers = kDifferenceWidth + kReductionWidth;
+    if (line.size() < kNumbers || (line.size() - kNumbers) % kToothWidth != 0)
+        return std::nullopt;
+    const std::size_t gears = (line.size() - kNumbers) / kToothWidth;
+    if (gears != 2 && gears != 4 && gears != 6)
+        return std::nullopt;
+    const auto difference = FieldValue(line.substr(0, kDifferenceWidth), true);
+    const auto reduction = FieldValue(line.substr(kDifferenceWidth, kReductionWidth), true);
+    if (!difference || !reduction)
+        return std::nullopt;
+    ListOrderKey key;
+    key.printed = *difference * kReductionScale + *reduction;
+    for (std::size_t g = 0; g < gears; ++g) {
+        const auto count = FieldValue(line.substr(kNumbers + g * kToothWidth, kToothWidth), false);
+        if (!count)
+            return std::nullopt;
+        key.teeth[g] = static_cast<std::uint32_t>(*count);
+    }
+    return key;
 }
 
 int ParseSolutionLine(GearTrainConfig config, const std::string& line, double& difference,
@@ -45,26 +193,6 @@ int ParseSolutionLine(GearTrainConfig config, const std::string& line, double& d
     }
     return read < 0 ? 0 : read;
 }
-
-namespace {
-
-std::string FormatFixed3(const char* format, double value) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
-int OrderRank(unsigned char c) {
-    if (c == ' ')
-        return 0;
-    if (c == '.')
-        return 1;
-    if (c >= '0' && c <= '9')
-        return 2 + (c - '0');
-    return 12 + c;
-}
-
-}  // namespace
 
 std::string FormatShownReduction(double reduction) {
     return FormatFixed3("%14.3f", reduction);
@@ -94,11 +222,45 @@ std::size_t SolutionLineInsertPosition(const std::vector<std::string>& lines,
     return static_cast<std::size_t>(it - lines.begin());
 }
 
+std::vector<std::size_t> ListOrder(const std::vector<ListOrderKey>& keys) {
+    struct Entry {
+        ListOrderKey key;
+        std::size_t index;
+    };
+    std::vector<Entry> entries(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        entries[i] = {keys[i], i};
+    // The index breaks ties, so equal keys keep their order.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.key < b.key)
+            return true;
+        return !(b.key < a.key) && a.index < b.index;
+    });
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        order[i] = entries[i].index;
+    return order;
+}
+
 void SortSolutions(std::vector<Solution>& solutions) {
-    std::stable_sort(solutions.begin(), solutions.end(),
-                     [](const Solution& a, const Solution& b) {
-                         return SolutionLineLess(a.line, b.line);
-                     });
+    std::vector<ListOrderKey> keys;
+    keys.reserve(solutions.size());
+    for (const Solution& s : solutions) {
+        const std::optional<ListOrderKey> key = ListOrderKeyOfLine(s.line);
+        if (!key) {
+            std::stable_sort(solutions.begin(), solutions.end(),
+                             [](const Solution& a, const Solution& b) {
+                                 return SolutionLineLess(a.line, b.line);
+                             });
+            return;
+        }
+        keys.push_back(*key);
+    }
+    std::vector<Solution> sorted;
+    sorted.reserve(solutions.size());
+    for (const std::size_t i : ListOrder(keys))
+        sorted.push_back(std::move(solutions[i]));
+    solutions = std::move(sorted);
 }
 
 }  // namespace tervane

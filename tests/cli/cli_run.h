@@ -3,7 +3,10 @@
 
 #include "cli/cli_app.h"
 
+#include <algorithm>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,44 @@ inline CliRun RunTool(const std::vector<std::string>& args, bool terminal = fals
     CliRun run;
     run.status = RunCli(args, Streams{out, err, terminal});
     run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+// A stream that takes `room` characters and then fails every write, as a
+// file on a full disk does.
+class FillingStreamBuf : public std::streambuf {
+public:
+    explicit FillingStreamBuf(std::size_t room) : m_room(room) {}
+    const std::string& taken() const { return m_taken; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const auto fits = static_cast<std::streamsize>(m_room - m_taken.size());
+        const std::streamsize taken = std::min(n, fits);
+        m_taken.append(s, static_cast<std::size_t>(taken));
+        return taken;
+    }
+
+private:
+    std::size_t m_room;
+    std::string m_taken;
+};
+
+// RunTool with stdout on a stream that fills after `room` characters.
+inline CliRun RunToolOnFullOutput(const std::vector<std::string>& args, std::size_t room) {
+    FillingStreamBuf buffer(room);
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    CliRun run;
+    run.status = RunCli(args, Streams{out, err, false});
+    run.out = buffer.taken();
     run.err = err.str();
     return run;
 }

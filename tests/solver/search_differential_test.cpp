@@ -4,6 +4,7 @@
 // teeth during the search are not compared: the hooks have no access to the
 // input, and the production search keeps its loop variables to itself.
 #include "literal_search.h"
+#include "solver/compact_ratio_table.h"
 #include "solver/ratio_table.h"
 #include "solver/search.h"
 
@@ -61,8 +62,10 @@ std::string Describe(const TraceEvent& e) {
 // searches part.
 class TraceHooks final : public SearchHooks {
 public:
-    TraceHooks(long stopAtPoll, bool keepEvents)
-        : m_stopAtPoll(stopAtPoll), m_keepEvents(keepEvents) {}
+    TraceHooks(long stopAtPoll, bool keepEvents, std::int64_t interval = 1)
+        : m_stopAtPoll(stopAtPoll), m_keepEvents(keepEvents), m_interval(interval) {}
+
+    std::int64_t StopPollInterval() const override { return m_interval; }
 
     bool ShouldStop() override {
         Record(TraceEvent{TraceEvent::Kind::Poll});
@@ -107,6 +110,7 @@ private:
 
     long m_stopAtPoll;
     bool m_keepEvents;
+    std::int64_t m_interval;
     long m_polls = 0;
     std::int64_t m_calls = 0;
     std::uint64_t m_digest = 0;
@@ -115,15 +119,43 @@ private:
 
 struct DifferentialCase {
     GearSearchInput input;
-    long stopAtPoll = 0;  // 0: never
+    long stopAtPoll = 0;  // 0: never; with an interval, counts the calls made
+    std::int64_t pollInterval = 1;
 };
+
+// The loops' side of a hook that asks to be polled every k-th time: the
+// literal loops poll every time, and this passes on polls 0, k, 2k, ...
+// only, answering no to the others, which is what the interval promises.
+class EveryKthPoll final : public SearchHooks {
+public:
+    EveryKthPoll(SearchHooks& inner, std::int64_t interval) : m_inner(inner), m_interval(interval) {}
+    bool ShouldStop() override { return m_index++ % m_interval == 0 && m_inner.ShouldStop(); }
+    void ReportProgress(int percent) override { m_inner.ReportProgress(percent); }
+    void AcceptSolution(double difference, double reduction, const ToothCounts& teeth) override {
+        m_inner.AcceptSolution(difference, reduction, teeth);
+    }
+
+private:
+    SearchHooks& m_inner;
+    std::int64_t m_interval;
+    std::int64_t m_index = 0;
+};
+
+SearchResult LiteralSearch(GearSearchInput& input, SearchHooks& hooks) {
+    const std::int64_t interval = std::max<std::int64_t>(1, hooks.StopPollInterval());
+    if (interval == 1)
+        return testing::LiteralSearchGearTrains(input, hooks);
+    EveryKthPoll polledEveryKth(hooks, interval);
+    return testing::LiteralSearchGearTrains(input, polledEveryKth);
+}
 
 std::string Describe(const DifferentialCase& c) {
     std::ostringstream os;
     os.precision(17);
     const GearSearchInput& in = c.input;
     os << "config " << ConfigName(in.config) << ", target " << in.target << ", range " << in.range
-       << ", max " << in.maxSolutions << ", stop at poll " << c.stopAtPoll << ", ranges";
+       << ", max " << in.maxSolutions << ", stop at poll " << c.stopAtPoll << ", poll interval "
+       << c.pollInterval << ", ranges";
     for (const ToothRange& r : in.ranges)
         os << ' ' << r.minimum << ".." << r.maximum;
     os << ", teeth";
@@ -158,7 +190,7 @@ template <typename Search>
 SearchRun RunSearch(const DifferentialCase& c, Search search, bool keepEvents) {
     SearchRun run;
     run.inputAfter = c.input;
-    TraceHooks hooks(c.stopAtPoll, keepEvents);
+    TraceHooks hooks(c.stopAtPoll, keepEvents, c.pollInterval);
     run.result = search(run.inputAfter, hooks);
     run.digest = hooks.digest();
     run.calls = hooks.calls();
@@ -169,7 +201,7 @@ SearchRun RunSearch(const DifferentialCase& c, Search search, bool keepEvents) {
 // Where the two call sequences part; the searches are run again keeping
 // their calls, which only a failing case pays for.
 std::string FirstDifferentCall(const DifferentialCase& c) {
-    const SearchRun want = RunSearch(c, testing::LiteralSearchGearTrains, true);
+    const SearchRun want = RunSearch(c, LiteralSearch, true);
     const SearchRun got = RunSearch(c, SearchGearTrains, true);
     const auto [wantAt, gotAt] =
         std::mismatch(want.events.begin(), want.events.end(), got.events.begin(), got.events.end());
@@ -182,7 +214,7 @@ std::string FirstDifferentCall(const DifferentialCase& c) {
 }
 
 ::testing::AssertionResult SearchesAgree(const DifferentialCase& c) {
-    const SearchRun want = RunSearch(c, testing::LiteralSearchGearTrains, false);
+    const SearchRun want = RunSearch(c, LiteralSearch, false);
     const SearchRun got = RunSearch(c, SearchGearTrains, false);
     if (got.digest != want.digest || got.calls != want.calls)
         return ::testing::AssertionFailure() << Describe(c) << "\n" << FirstDifferentCall(c);
@@ -629,6 +661,182 @@ TEST(SearchDifferential, PlanesOfCandidatesWithStopsAndLimits) {
         cases.push_back(c);
     }
     ExpectAllAgree(cases);
+}
+
+// Hooks that ask to be polled every k-th time: the calls they get, the
+// stop at any of them, and everything else as the loops give it, in every
+// configuration and path (planes, tables, runs, flat poll runs).
+TEST(SearchDifferential, HooksPolledAtAnInterval) {
+    CaseMaker make(0x5eed000c);
+    std::vector<DifferentialCase> cases;
+    for (int i = 0; i < 1400; ++i) {
+        DifferentialCase c;
+        c.input.config = make.Config(i);
+        const bool triple = IsTripleConfig(c.input.config);
+        make.Ranges(c.input, 1, 45, triple ? 5 : 12, 0.03);
+        if (triple && make.Chance(0.5))
+            c.input.ranges[5].maximum = c.input.ranges[5].minimum + make.Int(5, 14);
+        make.OverlapEqualGears(c.input);
+        make.RandomTeeth(c.input);
+        c.input.target = make.Target(c.input);
+        c.input.range = make.Range();
+        c.input.maxSolutions = make.MaxSolutions();
+        c.pollInterval = make.Pick<std::int64_t>({1, 2, 3, 7, 64, 1000, std::int64_t{1} << 40, 0});
+        const std::int64_t calls = std::max<std::int64_t>(
+            1, PollCount(c.input) / std::max<std::int64_t>(1, c.pollInterval) + 1);
+        if (make.Chance(0.6))
+            c.stopAtPoll = make.Int(1, static_cast<int>(std::min<std::int64_t>(calls + 1, 1 << 30)));
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
+// Wide N1 and N2 with few combinations below them (the single and double
+// configurations' adversarial case): the N2 loop is narrowed per N1 and
+// the rest of it polls in flat runs, stopped anywhere.
+TEST(SearchDifferential, NarrowedN2LoopsOfWideRanges) {
+    CaseMaker make(0x5eed000d);
+    std::vector<DifferentialCase> cases;
+    for (int i = 0; i < 150; ++i) {
+        DifferentialCase c;
+        c.input.config = make.Config(i % 5);
+        const int low1 = make.Int(1, 30), low2 = make.Int(1, 30);
+        c.input.ranges[0] = {low1, low1 + make.Int(30, 250)};
+        c.input.ranges[1] = {low2, low2 + make.Int(30, 250)};
+        for (int g = 2; g < kGearSlots; ++g) {
+            const int low = make.Int(1, 40);
+            c.input.ranges[static_cast<std::size_t>(g)] = {low, low + make.Int(0, 1)};
+        }
+        // Equal gears that can meet: N3 among the N1, N4 among the N2 values.
+        if (make.Chance(0.7)) {
+            c.input.ranges[2].minimum = c.input.ranges[2].maximum = make.Int(low1, low1 + 30);
+            c.input.ranges[3].minimum = c.input.ranges[3].maximum = make.Int(low2, low2 + 30);
+        }
+        make.RandomTeeth(c.input);
+        c.input.target = make.Target(c.input);
+        c.input.range = make.Pick({0.0, 0.0, 1e-4, 1e-3, 0.05, 0.5});
+        c.input.maxSolutions = make.MaxSolutions();
+        c.pollInterval = make.Pick<std::int64_t>({1, 1, 1, 5, 4096});
+        c.stopAtPoll = make.StopAt(c.input, 0.3);
+        if (c.pollInterval > 1 && c.stopAtPoll > 0)
+            c.stopAtPoll = c.stopAtPoll / c.pollInterval + 1;
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
+// Triple searches long enough that the three-gear table pays and is built
+// (several N1, wide N2 and N3, a small last mesh), with stops and limits
+// inside the planes it fills, and one block only (no table at all).
+TEST(SearchDifferential, TablesBuiltOnlyWhereTheyPay) {
+    CaseMaker make(0x5eed000e);
+    std::vector<DifferentialCase> cases;
+    for (int i = 0; i < 60; ++i) {
+        DifferentialCase c;
+        c.input.config = i % 3 == 0 ? GearTrainConfig::TripleEqualCompounds
+                                    : GearTrainConfig::TripleReduction;
+        const auto range = [&make](int width) {
+            const int low = make.Int(5, 40);
+            return ToothRange{low, low + width};
+        };
+        c.input.ranges = {range(make.Int(3, 5)),  range(make.Int(10, 14)), range(make.Int(10, 14)),
+                          range(make.Int(4, 7)),  range(make.Int(4, 7)),   range(make.Int(4, 7))};
+        make.OverlapEqualGears(c.input);
+        make.RandomTeeth(c.input);
+        c.input.target = make.Target(c.input);
+        c.input.range = make.Pick({0.0, 0.0, 1e-4, 1e-3, 0.01});
+        c.input.maxSolutions = make.Pick({0, 3, 50, 500, std::numeric_limits<int>::max()});
+        c.pollInterval = make.Pick<std::int64_t>({1, 1, 9});
+        c.stopAtPoll = make.StopAt(c.input, 0.3);
+        if (c.pollInterval > 1 && c.stopAtPoll > 0)
+            c.stopAtPoll = c.stopAtPoll / c.pollInterval + 1;
+        cases.push_back(c);
+    }
+    for (int i = 0; i < 8; ++i) {  // one block: N5 and N6 wide, the rest fixed
+        DifferentialCase c;
+        c.input.config = GearTrainConfig::TripleReduction;
+        for (int g = 0; g < 4; ++g)
+            c.input.ranges[static_cast<std::size_t>(g)].minimum =
+                c.input.ranges[static_cast<std::size_t>(g)].maximum = make.Int(10, 60);
+        c.input.ranges[4] = {1, make.Int(100, 362)};
+        c.input.ranges[5] = {1, i % 2 ? 1 : make.Int(100, 362)};
+        c.input.target = make.Target(c.input);
+        c.input.range = make.Pick({0.0, 1e-4, 0.01});
+        c.input.maxSolutions = std::numeric_limits<int>::max();
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
+// The compact table returns every triple whose quotient is in the window,
+// and nothing further off than its float rounding, for a table of more
+// entries than the exact table holds.
+TEST(CompactRatioTable, CollectsEveryQuotientInTheWindowAndOnlyNeighbours) {
+    std::mt19937_64 rng(0x5eed000f);
+    const auto pick = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    for (int round = 0; round < 6; ++round) {
+        const int lower4 = pick(1, 30), upper4 = lower4 + (round < 2 ? 65 : pick(0, 12));
+        const int lower5 = pick(1, 30), upper5 = lower5 + (round < 2 ? 65 : pick(0, 12));
+        const int lower6 = pick(1, 30), upper6 = lower6 + (round < 2 ? 65 : pick(0, 12));
+        const CompactRatioTable table(lower4, upper4, lower5, upper5, lower6, upper6);
+        ASSERT_FALSE(table.empty());
+        struct Triple {
+            int n4, n5, n6;
+            double q;
+        };
+        std::vector<Triple> all;
+        for (int n4 = lower4; n4 <= upper4; ++n4)
+            for (int n5 = lower5; n5 <= upper5; ++n5)
+                for (int n6 = lower6; n6 <= upper6; ++n6)
+                    all.push_back({n4, n5, n6, static_cast<double>(n4) * n6 / n5});
+        if (round < 2) {
+            ASSERT_GT(all.size(), std::size_t{1} << 17);
+        }
+        for (int query = 0; query < 40; ++query) {
+            const Triple& on = all[static_cast<std::size_t>(pick(0, static_cast<int>(all.size()) - 1))];
+            double low = on.q, high = on.q;
+            switch (query % 4) {
+            case 0:
+                break;
+            case 1:
+                low = std::nextafter(on.q, 1e9);  // just above a quotient
+                high = low * (1 + 1e-7);
+                break;
+            case 2:
+                low = on.q * (1 - 1e-9);
+                high = on.q * (1 + 3e-6);
+                break;
+            default:
+                low = std::uniform_real_distribution<double>(0.0, 80.0)(rng);
+                high = low * 1.0001;
+                break;
+            }
+            std::vector<std::uint32_t> got;
+            ASSERT_TRUE(table.Collect(low, high, std::numeric_limits<std::size_t>::max(), got));
+            std::vector<std::tuple<int, int, int>> gotTriples;
+            for (std::uint32_t code : got)
+                gotTriples.emplace_back(table.N4Of(code), table.N5Of(code), table.N6Of(code));
+            std::sort(gotTriples.begin(), gotTriples.end());
+            for (const Triple& t : all) {
+                const bool found = std::binary_search(gotTriples.begin(), gotTriples.end(),
+                                                      std::tuple{t.n4, t.n5, t.n6});
+                if (low <= t.q && t.q <= high) {
+                    ASSERT_TRUE(found) << t.n4 << ' ' << t.n5 << ' ' << t.n6 << " in " << low
+                                       << " .. " << high;
+                } else if (found) {
+                    ASSERT_TRUE(t.q >= low * (1 - 1e-6) && t.q <= high * (1 + 1e-6))
+                        << "far neighbour " << t.q << " for " << low << " .. " << high;
+                }
+            }
+        }
+        EXPECT_LE(table.MemoryBytes(), CompactRatioTable::kMaxBytes);
+    }
+    // Beyond the bound the table is not built.
+    EXPECT_TRUE(CompactRatioTable(1, 400, 1, 400, 1, 400).empty());
+    EXPECT_FALSE(CompactRatioTable(12, 200, 12, 200, 12, 200).empty());
+    EXPECT_TRUE(CompactRatioTable(0, 10, 1, 10, 1, 10).empty());
 }
 
 // The form's defaults and the worked examples of the search, each

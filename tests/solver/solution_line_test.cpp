@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <random>
 
 namespace tervane {
@@ -163,6 +166,180 @@ TEST(SolutionLine, FiveLimitSolutionsStandInListOrder) {
     EXPECT_EQ(solutions[0].line.substr(0, 18), "   0.000     2.086");
     for (std::size_t i = 1; i < solutions.size(); ++i)
         EXPECT_EQ(solutions[i].line.substr(0, 18), "   0.001     2.087");
+}
+
+// Values that print with three decimals near a rounding boundary: exact
+// binary ties (x.0625 is x.062|5), decimal halves such as 2.0865 that no
+// double holds exactly, their neighbours one ulp away, and plain values.
+class PrintedValues {
+public:
+    explicit PrintedValues(std::uint64_t seed) : m_rng(seed) {}
+
+    double Next(double top) {
+        const auto pick = [this](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(m_rng);
+        };
+        double value = 0.0;
+        switch (pick(0, 4)) {
+        case 0:  // an exact tie: an odd multiple of 1/16 has four decimals ending in 5
+            value = (2 * pick(0, static_cast<int>(top * 8)) + 1) / 16.0;
+            break;
+        case 1:  // a decimal half
+            value = (2 * pick(0, static_cast<int>(std::min(top * 1000, 2e9))) + 1) / 2000.0;
+            break;
+        case 2:
+            value = std::uniform_real_distribution<double>(0.0, top)(m_rng);
+            break;
+        case 3:
+            value = pick(0, 3) / 1000.0;
+            break;
+        default:
+            value = pick(0, static_cast<int>(std::min(top, 1e6))) / 8.0;
+            break;
+        }
+        if (pick(0, 2) == 0)
+            value = std::nextafter(value, pick(0, 1) ? 0.0 : 1e9);
+        return value;
+    }
+    ToothCounts Teeth(int top) {
+        ToothCounts teeth{};
+        for (int& t : teeth)
+            t = std::uniform_int_distribution<int>(0, top)(m_rng);
+        return teeth;
+    }
+    std::mt19937_64& rng() { return m_rng; }
+
+private:
+    std::mt19937_64 m_rng;
+};
+
+std::string PrintfLine(C config, double difference, double reduction, const ToothCounts& n) {
+    char buffer[1024];
+    switch (GearCount(config)) {
+    case 2:
+        std::snprintf(buffer, sizeof buffer, "%8.3f%10.3f%7d%7d", difference, reduction, n[0], n[1]);
+        break;
+    case 4:
+        std::snprintf(buffer, sizeof buffer, "%8.3f%10.3f%7d%7d%7d%7d", difference, reduction,
+                      n[0], n[1], n[2], n[3]);
+        break;
+    default:
+        std::snprintf(buffer, sizeof buffer, "%8.3f%10.3f%7d%7d%7d%7d%7d%7d", difference,
+                      reduction, n[0], n[1], n[2], n[3], n[4], n[5]);
+        break;
+    }
+    return buffer;
+}
+
+// The line is printf's, character for character, whatever the value, and
+// a key made from the numbers is the key read from the line and writes
+// the same line back.
+TEST(SolutionLine, WritesPrintfsCharactersAndItsKeyAgreesWithTheLine) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    PrintedValues values(0x11e0001);
+    for (int i = 0; i < 60000; ++i) {
+        const C config = kAllGearTrainConfigs[static_cast<std::size_t>(i % kGearTrainConfigCount)];
+        const double top = i % 10 == 0 ? 2e6 : 600.0;
+        const double difference = values.Next(top);
+        const double reduction = values.Next(top * 10);
+        const ToothCounts teeth = values.Teeth(i % 7 == 0 ? 20'000'000 : 40000);
+        const std::string line = FormatSolutionLine(config, difference, reduction, teeth);
+        ASSERT_EQ(line, PrintfLine(config, difference, reduction, teeth))
+            << difference << ' ' << reduction;
+        const auto key = ListOrderKeyOf(config, difference, reduction, teeth);
+        ASSERT_EQ(key, ListOrderKeyOfLine(line)) << line;
+        if (key) {
+            char buffer[kMaxSolutionLineChars];
+            ASSERT_EQ(std::string(buffer, WriteSolutionLine(buffer, config, *key)), line);
+        }
+    }
+    for (const double odd : {-0.0, -1.0, kInf, -kInf, std::nan(""), 1e300, -1e-300, 99999.9995,
+                             999999.9994, 999999.9996, 9999.9995}) {
+        const ToothCounts teeth{1, 2, 3, 4, 5, 6};
+        const std::string line = FormatSolutionLine(C::TripleReduction, odd, odd, teeth);
+        EXPECT_EQ(line, PrintfLine(C::TripleReduction, odd, odd, teeth));
+        EXPECT_EQ(ListOrderKeyOf(C::TripleReduction, odd, odd, teeth), ListOrderKeyOfLine(line))
+            << line;
+    }
+    EXPECT_FALSE(ListOrderKeyOf(C::SingleReduction, 1.0, 2.0, {-1, 5, 0, 0, 0, 0}));
+    EXPECT_FALSE(ListOrderKeyOf(C::SingleReduction, 1.0, 2.0, {10'000'000, 5, 0, 0, 0, 0}));
+    EXPECT_TRUE(ListOrderKeyOf(C::SingleReduction, 1.0, 2.0, {9'999'999, 5, -7, 0, 0, 0}));
+}
+
+// Lines that printf never writes have no key, so that they are compared
+// as text.
+TEST(SolutionLine, OnlyLinesInTheFixedWidthShapeHaveAKey) {
+    EXPECT_TRUE(ListOrderKeyOfLine("   0.001     2.087     23     48"));
+    EXPECT_TRUE(ListOrderKeyOfLine("9999.999999999.999      0      0"));
+    for (const char* line : {
+             "  00.001     2.087     23     48",   // leading zero
+             "   0.001     2.087     23     048",  // too long
+             "   0.001     2.087    023     48",   // leading zero in a count
+             "  -0.000     2.087     23     48",   // sign
+             "   0.001     2.087    -23     48",
+             "     inf       inf     23     48",
+             "   0.001     2.087     23      ",     // empty count
+             "   0.001     2.08      23     48",    // full stop out of place
+             "    .001     2.087     23     48",    // no digit before the full stop
+             "   0.001     2.087     23     48     12",  // five counts
+             "   0.001     2.087",
+             ""}) {
+        EXPECT_FALSE(ListOrderKeyOfLine(line)) << '"' << line << '"';
+    }
+}
+
+// The integer keys sort exactly as the lines' text does, ties included,
+// on lists full of equal printed differences and reductions.
+TEST(SolutionLine, KeyOrderIsTheTextOrder) {
+    PrintedValues values(0x11e0002);
+    for (int round = 0; round < 300; ++round) {
+        const C config = kAllGearTrainConfigs[static_cast<std::size_t>(round % kGearTrainConfigCount)];
+        const int size = std::uniform_int_distribution<int>(0, 400)(values.rng());
+        const double top = round % 3 == 0 ? 0.01 : round % 3 == 1 ? 2.0 : 5000.0;
+        std::vector<Solution> solutions;
+        for (int i = 0; i < size; ++i) {
+            // Few distinct values, so that most comparisons go to the counts.
+            const double difference = values.Next(top);
+            const double reduction = round % 2 ? 2.086 + difference : values.Next(top * 4);
+            const ToothCounts teeth = values.Teeth(round % 4 == 0 ? 3 : 2'000'000);
+            solutions.push_back({FormatSolutionLine(config, difference, reduction, teeth),
+                                 difference, reduction, teeth});
+        }
+        std::vector<Solution> byText = solutions;
+        std::stable_sort(byText.begin(), byText.end(), [](const Solution& a, const Solution& b) {
+            return SolutionLineLess(a.line, b.line);
+        });
+        std::vector<ListOrderKey> keys;
+        for (const Solution& s : solutions)
+            keys.push_back(*ListOrderKeyOf(config, s.difference, s.reduction, s.teeth));
+        const std::vector<std::size_t> order = ListOrder(keys);
+        ASSERT_EQ(order.size(), byText.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            // Equal lines keep search order: compare the solutions, not only the text.
+            ASSERT_EQ(solutions[order[i]].line, byText[i].line) << "round " << round << " at " << i;
+            ASSERT_EQ(solutions[order[i]].teeth, byText[i].teeth);
+        }
+        std::vector<Solution> sorted = solutions;
+        SortSolutions(sorted);
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            ASSERT_EQ(sorted[i].line, byText[i].line);
+    }
+}
+
+// A list with one line outside the fixed-width shape is sorted as text.
+TEST(SolutionLine, SortFallsBackToTheTextForOddLines) {
+    std::vector<Solution> solutions{{"   0.001     2.087     23     48", 0, 0, {}},
+                                    {"  -0.000     2.086     20     27", 0, 0, {}},
+                                    {"   0.000     2.086     20     27", 0, 0, {}},
+                                    {"     nan       nan      1      1", 0, 0, {}}};
+    SortSolutions(solutions);
+    std::vector<std::string> lines;
+    for (const Solution& s : solutions)
+        lines.push_back(s.line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"     nan       nan      1      1",
+                                               "   0.000     2.086     20     27",
+                                               "   0.001     2.087     23     48",
+                                               "  -0.000     2.086     20     27"}));
 }
 
 }  // namespace

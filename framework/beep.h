@@ -1,0 +1,63 @@
+// The beep seam: code that sounds a beep asks the current Beeper, so tests
+// can see when (and whether) it sounded.
+//
+// The program asks for a tone of a given pitch and length. The platform
+// offers only the window system's bell (QApplication::beep, X11's XBell),
+// which has neither: its pitch, length and volume are the user's desktop
+// settings, and a display may have no bell at all. SystemBeeper rings that
+// bell once and ignores both values; they are kept in the interface so the
+// request states what was meant and a recording Beeper can check it.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace tervane {
+
+class Beeper {
+public:
+    virtual ~Beeper() = default;
+    virtual void Beep(int frequencyHz, int durationMs) = 0;
+};
+
+// Production: the window system's bell.
+class SystemBeeper final : public Beeper {
+public:
+    void Beep(int frequencyHz, int durationMs) override;
+};
+
+// Test beeper: records each request, and calls onBeep (if set) as it comes,
+// so a test can note what else had happened by then.
+class RecordingBeeper final : public Beeper {
+public:
+    struct Request {
+        int frequencyHz = 0;
+        int durationMs = 0;
+        friend bool operator==(const Request&, const Request&) = default;
+    };
+
+    void Beep(int frequencyHz, int durationMs) override {
+        requests.push_back({frequencyHz, durationMs});
+        if (onBeep)
+            onBeep();
+    }
+
+    std::vector<Request> requests;
+    std::function<void()> onBeep;
+};
+
+// A SystemBeeper unless a test installed another with ScopedBeeper.
+Beeper& CurrentBeeper();
+
+class ScopedBeeper {
+public:
+    explicit ScopedBeeper(Beeper& beeper);
+    ~ScopedBeeper();
+    ScopedBeeper(const ScopedBeeper&) = delete;
+    ScopedBeeper& operator=(const ScopedBeeper&) = delete;
+
+private:
+    Beeper* m_previous;
+};
+
+}  // namespace tervane

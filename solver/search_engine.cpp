@@ -1,0 +1,607 @@
+#include "solver/search_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tervane {
+
+namespace {
+
+// How far the window that decides skips is widened, relative to
+// |target| + range. The estimates that skip work carry a few roundings of
+// about 1e-16 relative each, of values (reductions inside the window, the
+// window's ends, quotients scaled to them) no larger than |target| + range;
+// 1e-9 is far above that, so a skip never loses an accepted combination,
+// and everything not skipped is decided by the exact acceptance expression.
+constexpr double kMargin = 1e-9;
+
+// Blocks of at most this many (N5, N6) pairs (every double and single
+// configuration has one pair) are cheaper to evaluate one by one.
+constexpr std::int64_t kSmallBlockPairs = 8;
+
+// Subtrees of at most this many combinations are searched without first
+// asking whether they can hold a solution.
+constexpr double kSmallSubtree = 8.0;
+
+// With more table hits than this the target window is wide; walking the
+// block by N5 runs then costs less than sorting the hits into search order.
+constexpr std::size_t kMaxSortedCandidates = 64;
+
+// Planes with more candidates than this are left to the nested loops, so
+// that collecting them ahead stays cheap.
+constexpr std::size_t kMaxPlaneCandidates = 1024;
+
+// A table is built only when the lookups it saves cost more than this many
+// times its building, counted per entry: building sorts each entry (tens
+// of nanoseconds), while an N6 run costs a few per N5 and lookup.
+constexpr double kTableBuildCost = 8.0;
+
+std::int64_t CountOf(const SearchBounds& b, int gear) {
+    return std::max<std::int64_t>(0, std::int64_t{b.upper[gear]} - b.lower[gear] + 1);
+}
+
+}  // namespace
+
+SearchEngine::SearchEngine(GearSearchInput& input, SearchHooks& hooks)
+    : m_config(input.config),
+      m_target(input.target),
+      m_range(input.range),
+      m_maxSolutions(input.maxSolutions),
+      m_hooks(hooks),
+      m_bounds(PrepareSearchBounds(input)),
+      m_inputTeeth(input.teeth),
+      m_initialTeeth(input.teeth),
+      m_n(input.teeth) {
+    m_pollInterval = std::max<std::int64_t>(1, hooks.StopPollInterval());
+    m_pollsBelow[4] = 1;
+    for (int g = 3; g >= 1; --g)
+        m_pollsBelow[static_cast<std::size_t>(g)] =
+            m_pollsBelow[static_cast<std::size_t>(g) + 1] * CountOf(m_bounds, g);
+    m_combinationsBelow[kGearSlots] = 1.0;
+    for (int g = kGearSlots - 1; g >= 0; --g)
+        m_combinationsBelow[static_cast<std::size_t>(g)] =
+            m_combinationsBelow[static_cast<std::size_t>(g) + 1] *
+            static_cast<double>(CountOf(m_bounds, g));
+    SetUpWindow();
+    SetUpBlockMethod();
+}
+
+// The window, and the narrowing of N2 and N4 it allows.
+void SearchEngine::SetUpWindow() {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    // fabs(target - reduction) <= range accepts nothing when the range is
+    // negative or NaN, or when the target is infinite or NaN (the difference
+    // is then infinite or NaN) unless the range is infinite too.
+    if (std::isnan(m_range) || m_range < 0.0)
+        m_window = Window::Empty;
+    else if (std::isinf(m_range))
+        m_window = Window::Unbounded;
+    else if (!std::isfinite(m_target))
+        m_window = Window::Empty;
+    else
+        m_window = Window::Finite;
+    m_blockEmpty = lo[4] > hi[4] || lo[5] > hi[5];
+    m_prefixPositive = lo[0] >= 1 && lo[1] >= 1 && lo[2] >= 1 && lo[3] >= 1;
+    if (m_window != Window::Finite)
+        return;
+    // An accepted reduction lies within target -/+ range up to the
+    // rounding of the difference, which is relative to |target| + range.
+    const double slack = kMargin * (std::fabs(m_target) + m_range);
+    m_low = (m_target - m_range) - slack;
+    m_high = (m_target + m_range) + slack;
+    if (lo[4] >= 1 && lo[5] >= 1 && !m_blockEmpty) {
+        // The quotient N6 / N5 lies between lo6 / hi5 and hi6 / lo5.
+        m_n4LowPerScale = m_low * lo[4] / hi[5];
+        m_n4HighPerScale = m_high * hi[4] / lo[5];
+        m_narrowN4 = true;
+    }
+    m_narrowN2 = lo[1] >= 1 && lo[2] >= 1 && lo[3] >= 1 && lo[4] >= 1 && lo[5] >= 1 &&
+                 lo[2] <= hi[2] && lo[3] <= hi[3] && !m_blockEmpty;
+}
+
+// How blocks are searched, and which tables pay for their building: a
+// table is built only when the lookups it replaces would cost more.
+void SearchEngine::SetUpBlockMethod() {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    const std::int64_t count5 = CountOf(m_bounds, 4);
+    const std::int64_t blockPairs = count5 * CountOf(m_bounds, 5);
+    m_singlePairBlock = blockPairs == 1;
+    if (m_window != Window::Finite || blockPairs <= kSmallBlockPairs || lo[4] < 1 || lo[5] < 1)
+        return;
+    if (m_config == GearTrainConfig::TripleEqualCompounds) {
+        m_blockMethod = BlockMethod::N6RunAtN3;
+        return;
+    }
+    // Without the table each block costs one N6 run per N5.
+    const double blocks = m_combinationsBelow[0] / static_cast<double>(blockPairs);
+    const bool tablePays =
+        blocks * static_cast<double>(count5) > kTableBuildCost * static_cast<double>(blockPairs);
+    if (tablePays)
+        m_table = RatioTable(lo[4], hi[4], lo[5], hi[5]);
+    m_blockMethod = m_table.empty() ? BlockMethod::N6Runs : BlockMethod::QuotientTable;
+    if (m_blockMethod != BlockMethod::QuotientTable)
+        return;
+    if (lo[3] <= hi[3] && std::int64_t{hi[3]} - lo[3] < kMaxToothCount)
+        for (int n4 = lo[3]; n4 <= hi[3]; ++n4)
+            m_n4Reciprocals.push_back(1.0 / n4);
+    m_probedN4.reserve(m_n4Reciprocals.size());
+    // The N4 N6 / N5 table replaces a probe per N4 of every later N1..N3.
+    const double laterN4Loops = std::max(0.0, static_cast<double>(CountOf(m_bounds, 0)) - 1.0) *
+                                static_cast<double>(CountOf(m_bounds, 1) * CountOf(m_bounds, 2));
+    const double triples = static_cast<double>(blockPairs * CountOf(m_bounds, 3));
+    m_tripleTableWanted = laterN4Loops * static_cast<double>(CountOf(m_bounds, 3)) >
+                          kTableBuildCost * triples;
+}
+
+SearchResult SearchEngine::Run() {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    for (m_n[0] = lo[0]; m_n[0] <= hi[0]; ++m_n[0]) {
+        if (!SearchN2Loop())
+            break;
+        m_hooks.ReportProgress(ProgressPercent(m_n[0], lo[0], hi[0]));
+        // Built once the search has shown it is long, so that one that
+        // meets its limit early does not pay for it.
+        if (m_n[0] == lo[0] && m_tripleTableWanted)
+            m_tripleTable = CompactRatioTable(lo[3], hi[3], lo[4], hi[4], lo[5], hi[5]);
+    }
+    m_inputTeeth = TeethLeft(m_bounds, m_initialTeeth, m_end);
+    return {m_count, m_end.outcome};
+}
+
+// The N2 loop of the current N1: only the N2 whose reduction can reach the
+// window are searched; the polls of the others run as flat poll runs.
+bool SearchEngine::SearchN2Loop() {
+    if (!MayHoldSolutions(1, true))
+        return Polls(1, 0, PollsBelow(1));
+    const int lower = m_bounds.lower[1];
+    const int upper = m_bounds.upper[1];
+    N2Window window{lower, upper};
+    if (m_narrowN2 && m_n[0] >= 1 && m_combinationsBelow[1] > kSmallSubtree)
+        window = ReachableN2(m_bounds, m_n[0], m_low, m_high);
+    if (window.first > window.last)
+        return Polls(1, 0, PollsBelow(1));
+    const std::int64_t plane = PollsBelow(2);
+    if (!Polls(1, 0, (window.first - std::int64_t{lower}) * plane))
+        return false;
+    for (m_n[1] = window.first; m_n[1] <= window.last; ++m_n[1])
+        if (!SearchFrom(2))
+            return false;
+    return Polls(1, (window.last + std::int64_t{1} - lower) * plane,
+                 (upper + std::int64_t{1} - lower) * plane);
+}
+
+// Runs the loops of gears `gear` (N3 or N4) to N4 under the fixed counts
+// before it. Returns false when the search has ended.
+bool SearchEngine::SearchFrom(int gear) {
+    // Whether an N4 loop can reach the window is left to its plan, which
+    // answers it more cheaply.
+    if (!MayHoldSolutions(gear, gear < 3))
+        return Polls(gear, 0, PollsBelow(gear));
+    if (gear == 3)
+        return SearchN4Loop();
+    if (CollectPlane())
+        return SearchPlane();
+    for (m_n[2] = m_bounds.lower[2]; m_n[2] <= m_bounds.upper[2]; ++m_n[2])
+        if (!SearchFrom(3))
+            return false;
+    return true;
+}
+
+// Under fixed N1 and N2, where a block's candidates come from one estimate
+// per N3 (equal compounds) or one lookup (the table of N4 N6 / N5, or the
+// N4 plan of single-pair blocks), the N3 and N4 loops run in two passes:
+// first every candidate (N3, N4, N5, N6) of the plane is collected, free of
+// hook calls, then the plane's polls run with the candidates evaluated in
+// between. Returns false, for the nested loops to take over, where that
+// does not apply or the candidates are too many.
+bool SearchEngine::CollectPlane() {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    if (m_n[0] < 1 || m_n[1] < 1 || lo[2] < 1 || lo[3] < 1 || lo[2] > hi[2] || lo[3] > hi[3])
+        return false;
+    m_plane.clear();
+    if (m_blockMethod == BlockMethod::N6RunAtN3)
+        return CollectEqualCompoundPlane();
+    if (m_singlePairBlock && m_narrowN4)
+        return CollectSinglePairPlane();
+    if (!m_tripleTable.empty())
+        return CollectTriplePlane();
+    return false;
+}
+
+bool SearchEngine::CollectEqualCompoundPlane() {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    // The rules demand N4 = N2 and N5 = N3; no other block can hand
+    // anything over, and these need N2 among the N4 values and N3 among
+    // the N5 values.
+    const int n2 = m_n[1];
+    if (n2 < lo[3] || n2 > hi[3])
+        return true;
+    // N6 per unit of reduction, N3^2 N1 / N2^2, as N3^2 times a factor of
+    // the plane: two roundings more, far less than the widening.
+    const double perSquaredN3 = m_n[0] / (static_cast<double>(n2) * n2);
+    for (int n3 = std::max(lo[2], lo[4]); n3 <= std::min(hi[2], hi[4]); ++n3) {
+        const auto [first, last] = N6Run(static_cast<double>(n3) * n3 * perSquaredN3);
+        for (int n6 = first; n6 <= last; ++n6)
+            m_plane.push_back({n3, n2, n3, n6});
+        if (m_plane.size() > kMaxPlaneCandidates)
+            return false;
+    }
+    return true;
+}
+
+// One (N5, N6) pair per block (the double configurations): the N4 values
+// of each N3's plan, which are few.
+bool SearchEngine::CollectSinglePairPlane() {
+    const ToothCounts& lo = m_bounds.lower;
+    for (m_n[2] = lo[2]; m_n[2] <= m_bounds.upper[2]; ++m_n[2]) {
+        if (!MayHoldSolutions(3, false))
+            continue;
+        const N4Plan plan = PlanN4Loop();
+        for (int n4 = plan.first; n4 <= plan.last; ++n4) {
+            if (plan.distinctFromN1AndN3 && (n4 == m_n[0] || n4 == m_n[2]))
+                continue;
+            m_plane.push_back({m_n[2], n4, lo[4], lo[5]});
+        }
+        if (m_plane.size() > kMaxPlaneCandidates)
+            return false;
+    }
+    return true;
+}
+
+// The table of N4 N6 / N5: reduction = (N4 N6 / N5) / s with
+// s = N1 N3 / N2 (see SearchN4Loop).
+bool SearchEngine::CollectTriplePlane() {
+    for (m_n[2] = m_bounds.lower[2]; m_n[2] <= m_bounds.upper[2]; ++m_n[2]) {
+        if (!MayHoldSolutions(3, false))
+            continue;
+        const int n3 = m_n[2];
+        const double scale = (static_cast<double>(m_n[0]) * n3) / m_n[1];
+        m_candidates.clear();
+        if (!m_tripleTable.Collect(m_low * scale, m_high * scale, kMaxSortedCandidates,
+                                   m_candidates))
+            return false;
+        std::sort(m_candidates.begin(), m_candidates.end());
+        for (const std::uint32_t triple : m_candidates)
+            m_plane.push_back({n3, m_tripleTable.N4Of(triple), m_tripleTable.N5Of(triple),
+                               m_tripleTable.N6Of(triple)});
+        if (m_plane.size() > kMaxPlaneCandidates)
+            return false;
+    }
+    return true;
+}
+
+bool SearchEngine::SearchPlane() {
+    const std::int64_t count4 = PollsBelow(3);
+    return InterleavePolls(
+        2, 0, PollsBelow(2), m_plane,
+        [this, count4](const PlaneCandidate& c) {
+            return (std::int64_t{c.n3} - m_bounds.lower[2]) * count4 + (c.n4 - m_bounds.lower[3]);
+        },
+        [this](const PlaneCandidate& c) {
+            m_n[2] = c.n3;
+            m_n[3] = c.n4;
+            return Evaluate(c.n5, c.n6);
+        });
+}
+
+// The N4 loop of the current N1 to N3: the N4 values outside the plan
+// only poll.
+bool SearchEngine::SearchN4Loop() {
+    const int lower = m_bounds.lower[3];
+    const N4Plan plan = PlanN4Loop();
+    // reduction = (N4 N6 / N5) / s with s = N1 N3 / N2: one lookup in the
+    // table of N4 N6 / N5 finds every (N4, N5, N6) of the loop that can be
+    // accepted (the same few roundings, covered by the widening, as for
+    // the table of N6 / N5).
+    if (plan.positive && !m_tripleTable.empty()) {
+        m_candidates.clear();
+        if (m_tripleTable.Collect(m_low * plan.quotientScale, m_high * plan.quotientScale,
+                                  kMaxSortedCandidates, m_candidates))
+            return SearchN4LoopByCandidates();
+    }
+    const std::int64_t end = PollsBelow(3);
+    if (plan.first > plan.last)
+        return Polls(3, 0, end);
+    if (!Polls(3, 0, plan.first - lower))
+        return false;
+    if (plan.positive && m_blockMethod == BlockMethod::QuotientTable) {
+        if (!SearchN4LoopByTable(plan))
+            return false;
+    } else {
+        for (int n4 = plan.first; n4 <= plan.last; ++n4) {
+            if (!Polls(3, n4 - lower, n4 - lower + 1))
+                return false;
+            if (plan.distinctFromN1AndN3 && (n4 == m_n[0] || n4 == m_n[2]))
+                continue;
+            m_n[3] = n4;
+            if (!SearchBlock(plan))
+                return false;
+        }
+    }
+    return Polls(3, plan.last + 1 - lower, end);
+}
+
+// The planned N4 values when the table decides the blocks. Most windows
+// hold no quotient, and the table says so from a bit map, so the loop runs
+// in two passes: first the probes, free of hook calls, then the polls with
+// the blocks of the N4 that the probes kept searched after their polls.
+bool SearchEngine::SearchN4LoopByTable(const N4Plan& plan) {
+    const int n1 = m_n[0];
+    const int n3 = m_n[2];
+    const int lower = m_bounds.lower[3];
+    m_probedN4.clear();
+    for (int n4 = plan.first; n4 <= plan.last; ++n4) {
+        if (plan.distinctFromN1AndN3 && (n4 == n1 || n4 == n3))
+            continue;
+        const double scale = QuotientScale(plan, n4);
+        if (m_table.MayHold(m_low * scale, m_high * scale))
+            m_probedN4.push_back(n4);
+    }
+    return InterleavePolls(
+        3, plan.first - lower, plan.last + 1 - lower, m_probedN4,
+        [lower](int n4) { return std::int64_t{n4} - lower; },
+        [this, &plan](int n4) {
+            m_n[3] = n4;
+            const double scale = QuotientScale(plan, n4);
+            return SearchQuotientTable(m_low * scale, m_high * scale);
+        });
+}
+
+// The whole N4 loop when m_candidates holds every (N4, N5, N6) of it that
+// can be accepted.
+bool SearchEngine::SearchN4LoopByCandidates() {
+    if (m_candidates.size() > 1)
+        std::sort(m_candidates.begin(), m_candidates.end());
+    const int lower = m_bounds.lower[3];
+    return InterleavePolls(
+        3, 0, PollsBelow(3), m_candidates,
+        [this, lower](std::uint32_t triple) {
+            return std::int64_t{m_tripleTable.N4Of(triple)} - lower;
+        },
+        [this](std::uint32_t triple) {
+            m_n[3] = m_tripleTable.N4Of(triple);
+            return Evaluate(m_tripleTable.N5Of(triple), m_tripleTable.N6Of(triple));
+        });
+}
+
+// Narrows the N4 loop, once per N1 to N3, to the values whose block can
+// hold a solution: those the rules allow (N4 = N2 where the configuration
+// wants it; N4 unlike N1 and N3 where driving and driven gears must differ)
+// and, for positive counts, those whose reduction can reach the window.
+SearchEngine::N4Plan SearchEngine::PlanN4Loop() const {
+    const ToothCounts& n = m_n;
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    N4Plan plan;
+    plan.first = lo[3];
+    plan.last = hi[3];
+    switch (m_config) {
+    case GearTrainConfig::SingleReduction:
+        break;
+    case GearTrainConfig::DoubleReduction:
+    case GearTrainConfig::DoubleN1EqualsN3:
+    case GearTrainConfig::TripleReduction:
+        plan.distinctFromN1AndN3 = true;
+        break;
+    case GearTrainConfig::DoubleN2EqualsN4:
+    case GearTrainConfig::DoubleBothEqual:
+        plan.distinctFromN1AndN3 = true;
+        [[fallthrough]];
+    case GearTrainConfig::TripleEqualCompounds:
+        plan.first = std::max(plan.first, n[1]);
+        plan.last = std::min(plan.last, n[1]);
+        break;
+    }
+    if (m_window != Window::Finite || n[0] < 1 || n[1] < 1 || n[2] < 1)
+        return plan;
+    plan.positive = plan.first >= 1;
+    // A single N4 value gains nothing from narrowing, and needs the scale
+    // only for the table.
+    const bool narrow = m_narrowN4 && lo[3] >= 1 && plan.first < plan.last;
+    if (!narrow && m_blockMethod != BlockMethod::QuotientTable && m_tripleTable.empty())
+        return plan;
+    plan.quotientScale = (static_cast<double>(n[0]) * n[2]) / n[1];
+    if (!narrow)
+        return plan;
+    // reduction = N4 q / s with q = N6 / N5 and s = N1 N3 / N2, so an
+    // accepted combination, whose exact reduction is well inside the
+    // widened window, has N4 between m_low s / qHigh and m_high s / qLow.
+    // Each estimate carries a few roundings, far less than the widening;
+    // rounding down and up keeps a whole step of room besides.
+    plan.first =
+        std::max(plan.first, FloorClamped(m_n4LowPerScale * plan.quotientScale, lo[3], hi[3] + 1));
+    plan.last =
+        std::min(plan.last, CeilClamped(m_n4HighPerScale * plan.quotientScale, lo[3] - 1, hi[3]));
+    return plan;
+}
+
+// The N5 and N6 loops of the current N1 to N4, after their stop poll.
+bool SearchEngine::SearchBlock(const N4Plan& plan) {
+    const bool positive =
+        m_prefixPositive || (m_n[0] >= 1 && m_n[1] >= 1 && m_n[2] >= 1 && m_n[3] >= 1);
+    switch (positive ? m_blockMethod : BlockMethod::PairByPair) {
+    case BlockMethod::PairByPair:
+        return EvaluateBlockPairByPair();
+    case BlockMethod::N6RunAtN3:
+        // The rules demand N5 = N3; no other N5 can be handed over.
+        if (m_bounds.lower[4] <= m_n[2] && m_n[2] <= m_bounds.upper[4])
+            return SearchN6Run(m_n[2]);
+        return true;
+    case BlockMethod::QuotientTable: {
+        const double scale = QuotientScale(plan, m_n[3]);
+        return SearchQuotientTable(m_low * scale, m_high * scale);
+    }
+    case BlockMethod::N6Runs:
+        return SearchN6Runs();
+    }
+    return true;
+}
+
+bool SearchEngine::MayHoldSolutions(int fixedGears, bool testReduction) const {
+    if (m_blockEmpty || m_window == Window::Empty)
+        return false;
+    // Below a few combinations the checks cost more than they save.
+    if (m_combinationsBelow[static_cast<std::size_t>(fixedGears)] <= kSmallSubtree)
+        return true;
+    if (!PrefixMeetsRules(m_config, m_bounds, m_n, fixedGears))
+        return false;
+    return !testReduction || m_window == Window::Unbounded ||
+           ReductionReachable(m_bounds, m_n, fixedGears, m_low, m_high);
+}
+
+bool SearchEngine::EvaluateBlockPairByPair() {
+    for (int n5 = m_bounds.lower[4]; n5 <= m_bounds.upper[4]; ++n5)
+        for (int n6 = m_bounds.lower[5]; n6 <= m_bounds.upper[5]; ++n6)
+            if (!Evaluate(n5, n6))
+                return false;
+    return true;
+}
+
+bool SearchEngine::SearchN6Runs() {
+    if (m_bounds.lower[5] == m_bounds.upper[5]) {
+        // A fixed N6: reduction = c / N5 with c = N4 N2 N6 / (N3 N1), so the
+        // accepted N5 lie between c / m_high and c / m_low (unbounded above
+        // when m_low is not positive); two roundings, far below the margin.
+        const int n6 = m_bounds.lower[5];
+        const double c = (static_cast<double>(m_n[3]) * m_n[1] * n6) /
+                         (static_cast<double>(m_n[2]) * m_n[0]);
+        const int lower5 = m_bounds.lower[4];
+        const int upper5 = m_bounds.upper[4];
+        const int first = m_high > 0.0 ? CeilClamped(c / m_high, lower5, upper5 + 1) : upper5 + 1;
+        const int last = m_low > 0.0 ? FloorClamped(c / m_low, lower5 - 1, upper5) : upper5;
+        for (int n5 = first; n5 <= last; ++n5)
+            if (!Evaluate(n5, n6))
+                return false;
+        return true;
+    }
+    for (int n5 = m_bounds.lower[4]; n5 <= m_bounds.upper[4]; ++n5)
+        if (!SearchN6Run(n5))
+            return false;
+    return true;
+}
+
+bool SearchEngine::SearchN6Run(int n5) {
+    const auto [first, last] = CandidateN6Run(n5);
+    for (int n6 = first; n6 <= last; ++n6)
+        if (!Evaluate(n5, n6))
+            return false;
+    return true;
+}
+
+// The N6 of fixed positive N1 to N5 that can be accepted: reduction = N6 p
+// with p = N4 N2 / (N3 N5 N1), so an accepted N6, whose exact reduction is
+// well inside the widened window, lies between m_low / p and m_high / p.
+// The estimates carry two roundings, far less than the widening. The run
+// may begin or end with N6 that the evaluation then turns down.
+std::pair<int, int> SearchEngine::CandidateN6Run(int n5) const {
+    return N6Run((static_cast<double>(m_n[2]) * n5 * m_n[0]) /
+                 (static_cast<double>(m_n[3]) * m_n[1]));
+}
+
+std::pair<int, int> SearchEngine::N6Run(double n6PerReduction) const {
+    const int lower6 = m_bounds.lower[5];
+    const int upper6 = m_bounds.upper[5];
+    return {CeilClamped(m_low * n6PerReduction, lower6, upper6 + 1),
+            FloorClamped(m_high * n6PerReduction, lower6 - 1, upper6)};
+}
+
+// reduction = (N2 N4 / (N1 N3)) * (N6 / N5): the window for the reduction
+// is a window for the quotient N6 / N5, scaled by N1 N3 / (N2 N4). The scale
+// is formed from a division per N1..N3 and a stored reciprocal of N4, a few
+// roundings of 1e-16 that the widened window covers, so the table returns
+// every pair that can be accepted, and a few that cannot.
+double SearchEngine::QuotientScale(const N4Plan& plan, int n4) const {
+    return m_n4Reciprocals.empty()
+               ? plan.quotientScale / n4
+               : plan.quotientScale *
+                     m_n4Reciprocals[static_cast<std::size_t>(n4 - m_bounds.lower[3])];
+}
+
+// The pairs of the current N1 to N4 whose quotient is in [low, high], the
+// quotient window of the widened target window.
+bool SearchEngine::SearchQuotientTable(double low, double high) {
+    m_candidates.clear();
+    if (!m_table.Collect(low, high, kMaxSortedCandidates, m_candidates))
+        return SearchN6Runs();
+    if (m_candidates.size() > 1)
+        std::sort(m_candidates.begin(), m_candidates.end());
+    for (const std::uint32_t pair : m_candidates)
+        if (!Evaluate(m_table.N5Of(pair), m_table.N6Of(pair)))
+            return false;
+    return true;
+}
+
+// One combination, decided as the nested loops decide it.
+bool SearchEngine::Evaluate(int n5, int n6) {
+    m_n[4] = n5;
+    m_n[5] = n6;
+    const double reduction = ComputeReduction(m_n);
+    if (!IsWithinRange(m_target, reduction, m_range))
+        return true;
+    if (!MeetsConfigRules(m_config, m_n))
+        return true;
+    if (m_count >= m_maxSolutions) {
+        m_end = {SearchOutcome::LimitReached, m_n};
+        return false;
+    }
+    ++m_count;
+    m_hooks.AcceptSolution(ReductionDifference(reduction, m_target), reduction, m_n);
+    return true;
+}
+
+// The one place that calls ShouldStop. The poll index advances by every
+// poll of the loops; only the indexes that are multiples of the hook's
+// interval call it, so a run of polls with nothing between costs one
+// comparison unless a call falls inside it.
+bool SearchEngine::Polls(int gear, std::int64_t first, std::int64_t end) {
+    if (first >= end)
+        return true;
+    const std::int64_t start = m_pollIndex;
+    const std::int64_t stop = start + (end - first);
+    // Locals, so that the loop keeps them in registers across the calls.
+    SearchHooks& hooks = m_hooks;
+    const std::int64_t interval = m_pollInterval;
+    std::int64_t ask = m_nextAsk;
+    for (; ask < stop; ask += interval) {
+        if (hooks.ShouldStop()) {
+            m_nextAsk = ask;
+            // Decode the poll into the counts of gears `gear` to N4.
+            std::int64_t at = first + (ask - start);
+            for (int g = 3; g >= gear; --g) {
+                const std::int64_t count = CountOf(m_bounds, g);
+                m_n[g] = static_cast<int>(m_bounds.lower[g] + at % count);
+                at /= count;
+            }
+            m_end.outcome = SearchOutcome::Stopped;
+            m_end.at = m_n;
+            return false;
+        }
+    }
+    m_nextAsk = ask;
+    m_pollIndex = stop;
+    return true;
+}
+
+template <typename Candidates, typename PollOf, typename Search>
+bool SearchEngine::InterleavePolls(int gear, std::int64_t first, std::int64_t end,
+                                   const Candidates& candidates, PollOf pollOf, Search search) {
+    std::int64_t unpolled = first;
+    for (const auto& candidate : candidates) {
+        const std::int64_t at = pollOf(candidate);
+        if (at >= unpolled) {
+            if (!Polls(gear, unpolled, at + 1))
+                return false;
+            unpolled = at + 1;
+        }
+        if (!search(candidate))
+            return false;
+    }
+    return Polls(gear, unpolled, end);
+}
+
+}  // namespace tervane

@@ -1,0 +1,192 @@
+// The engine behind SearchGearTrains (private to the solver; callers use
+// search.h).
+//
+// It makes the hook calls of the six nested loops (search.h), in their
+// order and with their arguments, but evaluates only the combinations that
+// can be accepted. Every candidate is still decided by the exact
+// `fabs(target - reduction) <= range`, the rules and the limit, in that
+// order; what is skipped is skipped only where a widened window proves it
+// cannot be accepted (kMargin in search_engine.cpp).
+//
+// Map (the call tree, from the entry point to one combination):
+//
+//   Run                          N1 loop; ReportProgress after each N1
+//    `- SearchN2Loop             N2 narrowed to ReachableN2; the rest polls
+//        `- SearchFrom(2)        N3 loop, or a whole plane:
+//            |- CollectPlane + SearchPlane      candidates of the N3 x N4
+//            |                                  plane, then its polls
+//            `- SearchN4Loop     N4 narrowed by PlanN4Loop; the rest polls
+//                |- SearchN4LoopByCandidates    one N4 N6 / N5 lookup
+//                |- SearchN4LoopByTable         one N6 / N5 probe per N4
+//                `- SearchBlock  the N5 x N6 block of one N1..N4:
+//                    |- SearchQuotientTable     pairs from the table
+//                    |- SearchN6Run(s)          one run of N6 per N5
+//                    `- EvaluateBlockPairByPair
+//                        `- Evaluate            one combination, exactly
+//   Polls                        every stop poll goes through here
+//   InterleavePolls              polls up to each candidate's, then it
+//
+// Glossary:
+// - prefix: the counts fixed by the outer loops (N1, or N1 and N2, ...).
+// - block: the N5 x N6 pairs under one N1..N4, behind one stop poll.
+// - plane: the N3 x N4 combinations under one N1 and N2, with their blocks.
+// - run: consecutive values of one gear (an N6 run: the N6 of one N5 whose
+//   reduction can be accepted; a poll run: polls with nothing between).
+// - window: [m_low, m_high], target -/+ range widened by kMargin; the
+//   window of a gear or of a quotient is what it maps to there.
+// - poll index: the number of stop polls the loops have made before, the
+//   same in every path; StopPollInterval picks the indexes that call.
+//
+// Worked example: double reduction, target 2.086 +/- 0.001, all gears
+// 20..40 / 20..50 (N5 = N6 = 20). For N1 = 20 the reduction is
+// N2 N4 / (20 N3) with N4 / N3 between 20/40 and 50/20, so N2 can reach the
+// window only from 16.7 to 83.5: all of 20..50 (ReachableN2). Each block
+// is one pair, so the plane is collected: for N2 = 24 and N3 = 23 the N4
+// window is 39.96 .. 40.00 (PlanN4Loop), so N4 = 40 is the one candidate;
+// its reduction 2.08696 is accepted and handed over right after the poll
+// of (20, 24, 23, 40), and the plane's other polls run in calls of Polls.
+#pragma once
+
+#include "solver/compact_ratio_table.h"
+#include "solver/ratio_table.h"
+#include "solver/search.h"
+#include "solver/search_parts.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace tervane {
+
+class SearchEngine {
+public:
+    SearchEngine(GearSearchInput& input, SearchHooks& hooks);
+    SearchEngine(const SearchEngine&) = delete;
+    SearchEngine& operator=(const SearchEngine&) = delete;
+
+    SearchResult Run();
+
+private:
+    // What the target window can accept, decided once per search.
+    enum class Window {
+        Empty,      // nothing (negative or NaN range, non-finite target)
+        Unbounded,  // an infinite range: every block is evaluated pair by pair
+        Finite,     // the fast paths apply
+    };
+    // How a combination's block is searched when its counts are positive
+    // and the window finite; otherwise it is evaluated pair by pair.
+    enum class BlockMethod {
+        PairByPair,     // small blocks, and whatever the shortcuts cannot take
+        N6RunAtN3,      // equal compounds: N5 = N3, one run of N6
+        QuotientTable,  // the sorted N6 / N5 table
+        N6Runs,         // one run of N6 per N5, when a table would not pay
+    };
+    // A combination under the current N1 and N2 that can be accepted.
+    struct PlaneCandidate {
+        int n3, n4, n5, n6;
+    };
+    // The N4 values worth a block under the current N1 to N3, and what the
+    // table lookup needs from them.
+    struct N4Plan {
+        int first = 0;
+        int last = -1;
+        bool distinctFromN1AndN3 = false;
+        double quotientScale = 0.0;  // N1 N3 / N2
+        bool positive = false;       // N1 to N3 and every N4 of the plan are at least 1
+    };
+
+    // Set-up, by what it decides.
+    void SetUpWindow();
+    void SetUpBlockMethod();
+
+    bool SearchN2Loop();
+    bool SearchFrom(int gear);
+    bool CollectPlane();
+    bool CollectEqualCompoundPlane();
+    bool CollectSinglePairPlane();
+    bool CollectTriplePlane();
+    bool SearchPlane();
+    bool SearchN4Loop();
+    bool SearchN4LoopByTable(const N4Plan& plan);
+    bool SearchN4LoopByCandidates();
+    N4Plan PlanN4Loop() const;
+    bool SearchBlock(const N4Plan& plan);
+
+    bool MayHoldSolutions(int fixedGears, bool testReduction) const;
+
+    bool EvaluateBlockPairByPair();
+    bool SearchN6Runs();
+    bool SearchN6Run(int n5);
+    std::pair<int, int> CandidateN6Run(int n5) const;
+    std::pair<int, int> N6Run(double n6PerReduction) const;
+    double QuotientScale(const N4Plan& plan, int n4) const;
+    bool SearchQuotientTable(double low, double high);
+    bool Evaluate(int n5, int n6);
+
+    // Polls of the loops under the counts fixed before `gear` (N2 to N4):
+    // number `first` up to `end` of that subtree, `gear` slowest. On a yes
+    // the counts of the stopping poll are decoded into m_n.
+    bool Polls(int gear, std::int64_t first, std::int64_t end);
+    // The polls of the subtree from `first` to `end`, each candidate
+    // evaluated right after the poll `pollOf` gives it, in the given
+    // (search) order.
+    template <typename Candidates, typename PollOf, typename Search>
+    bool InterleavePolls(int gear, std::int64_t first, std::int64_t end,
+                         const Candidates& candidates, PollOf pollOf, Search search);
+    std::int64_t PollsBelow(int gear) const { return m_pollsBelow[static_cast<std::size_t>(gear)]; }
+
+    const GearTrainConfig m_config;
+    const double m_target;
+    const double m_range;
+    const int m_maxSolutions;
+    SearchHooks& m_hooks;
+    const SearchBounds m_bounds;
+    ToothCounts& m_inputTeeth;  // written once, when the search ends
+    const ToothCounts m_initialTeeth;
+    // The loop variables. Only what the caller can observe follows the
+    // loops exactly: every count handed to AcceptSolution, and N1 to N4 at
+    // the poll that stops the search; between those the counts may hold
+    // anything, and TeethLeft turns where the search ended into the loops'
+    // end state.
+    ToothCounts m_n;
+
+    // The poll index of the next poll, and of the next one that asks.
+    std::int64_t m_pollIndex = 0;
+    std::int64_t m_nextAsk = 0;
+    std::int64_t m_pollInterval = 1;
+    // Polls in the subtree under a prefix of g fixed gears (g = 1..4): the
+    // product of the counts of gears g to N4.
+    std::array<std::int64_t, 5> m_pollsBelow{};
+
+    Window m_window = Window::Empty;
+    // The acceptance window widened by a margin far above rounding error.
+    double m_low = 0.0;
+    double m_high = 0.0;
+    // The ends of PlanN4Loop's N4 window per unit of N1 N3 / N2.
+    bool m_narrowN4 = false;
+    double m_n4LowPerScale = 0.0;
+    double m_n4HighPerScale = 0.0;
+    // Whether ReachableN2 applies: a finite window and positive bounds.
+    bool m_narrowN2 = false;
+
+    bool m_blockEmpty = true;
+    // Combinations under a prefix of g fixed gears, index g.
+    std::array<double, kGearSlots + 1> m_combinationsBelow{};
+
+    BlockMethod m_blockMethod = BlockMethod::PairByPair;
+    bool m_singlePairBlock = false;  // N5 and N6 each take one value
+    bool m_prefixPositive = false;   // every N1 to N4 count is at least 1
+    bool m_tripleTableWanted = false;
+    RatioTable m_table;
+    CompactRatioTable m_tripleTable;      // N4 N6 / N5, from the second N1 value on
+    std::vector<double> m_n4Reciprocals;  // 1 / N4 over the N4 loop, for the table
+    std::vector<std::uint32_t> m_candidates;
+    std::vector<PlaneCandidate> m_plane;
+    std::vector<int> m_probedN4;  // N4 values whose table window may hold a pair
+
+    int m_count = 0;
+    SearchEnd m_end;
+};
+
+}  // namespace tervane
