@@ -145,6 +145,7 @@ CQuadrelView::CQuadrelView(BuildSwitches switches, QWidget* parent)
 CQuadrelView::~CQuadrelView() = default;
 
 void CQuadrelView::MapHandlers() {
+    MapMessage(IDC_SOLVE, Notification::Clicked, &CQuadrelView::OnSolve);
     MapMessage(IDC_MAX_SOLUTIONS, Notification::Change, &CQuadrelView::OnMaxSolutionsChange);
     MapMessage(IDC_CONTACT_RATIO_BUTTON, Notification::Clicked, &CQuadrelView::OnContactRatio);
     MapMessage(ID_INSTRUCTIONS, Notification::Clicked, &CQuadrelView::OnInstructions);

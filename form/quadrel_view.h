@@ -20,6 +20,7 @@
 #include "form/form_layout.h"
 #include "framework/form.h"
 #include "solver/gear_train.h"
+#include "solver/search.h"
 
 #include <QString>
 
@@ -129,6 +130,11 @@ private:
     void OnSolutionDblClk();
     void ClampProfileToRange(int gear);
     void SetSpinRange(int gear);
+
+    // The Solve command (solve_command.cpp).
+    void OnSolve();
+    GearSearchInput SearchInput() const;
+    void MoveFocusToEndLabel();
 
     BuildSwitches m_switches;
     bool m_controlsPrepared = false;
