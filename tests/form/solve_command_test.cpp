@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -295,6 +296,16 @@ TEST_F(SolveTest, AnyTypedTextIsReportedAndNothingBreaks) {
             ASSERT_TRUE(shell.view->UpdateData(true));
         }
     }
+}
+
+
+TEST_F(SolveTest, PictureAfterADoubleSolve) {
+    Choose(1);
+    ClickSolve();
+    ASSERT_EQ(list()->count(), 173);
+    const QString folder = QStringLiteral(TERVANE_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shell.frame.grab().save(folder + QStringLiteral("/quadrel_view_solved.png")));
 }
 
 }  // namespace
