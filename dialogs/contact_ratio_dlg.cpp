@@ -26,6 +26,28 @@ void DDX_Shown(DataExchange& dx, int id, double& value) {
         edit->setToolTip(edit->text());
 }
 
+struct FieldName {
+    int id;
+    const char* name;
+};
+
+// The fields have no caption of their own: each is named by its row label
+// and its gear's column heading, or by its own label.
+constexpr FieldName kFieldNames[] = {
+    {IDC_CR_TOOTH_SIZE, "Diametral Pitch or Module"},
+    {IDC_CR_TEETH1, "First Gear Number Of Teeth"},
+    {IDC_CR_TEETH2, "Second Gear Number Of Teeth"},
+    {IDC_CR_PITCH_DIAMETER1, "First Gear Pitch Diameter"},
+    {IDC_CR_PITCH_DIAMETER2, "Second Gear Pitch Diameter"},
+    {IDC_CR_OUTER_RADIUS1, "First Gear Outer Radius"},
+    {IDC_CR_OUTER_RADIUS2, "Second Gear Outer Radius"},
+    {IDC_CR_BASE_RADIUS1, "First Gear Base Circle Radius"},
+    {IDC_CR_BASE_RADIUS2, "Second Gear Base Circle Radius"},
+    {IDC_CR_CENTER_DISTANCE, "Nominal Center Distance"},
+    {IDC_CR_CONTACT_RATIO, "Contact Ratio"},
+    {IDC_CR_PRESSURE_ANGLE, "Pressure Angle"},
+};
+
 }  // namespace
 
 double AngleFromText(const QString& text) {
@@ -59,6 +81,8 @@ void CContactRatioDlg::DoDataExchange(DataExchange& dx) {
 bool CContactRatioDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     setWindowIcon(LoadIcon(IDR_MAINFRAME));
+    for (const FieldName& field : kFieldNames)
+        GetDlgItem(field.id)->setAccessibleName(QString::fromUtf8(field.name));
     CheckDlgButton(IDC_CR_PITCH, true);
     return true;  // the focus goes to the first tab stop, CALCULATE
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -328,6 +329,17 @@ TEST_F(ContactRatioDlgTest, ResultsShowTheirLeadingDigitsAndTheWholeValueAsTip) 
     }
     EXPECT_EQ(Edit(IDC_CR_PITCH_DIAMETER1)->toolTip(), QStringLiteral("0.416666666666667"));
     EXPECT_EQ(Edit(IDC_CR_TOOTH_SIZE)->cursorPosition(), 0);
+}
+
+TEST_F(ContactRatioDlgTest, EveryControlHasAnAccessibleName) {
+    for (const BuiltControl& built : dialog.Controls().Controls()) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(built.widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty())
+            << "control " << built.control->id;
+    }
+    EXPECT_EQ(Edit(IDC_CR_TEETH2)->accessibleName(), QStringLiteral("Second Gear Number Of Teeth"));
+    EXPECT_EQ(Edit(IDC_CR_CONTACT_RATIO)->accessibleName(), QStringLiteral("Contact Ratio"));
 }
 
 TEST_F(ContactRatioDlgTest, ScreenshotAfterACalculation) {

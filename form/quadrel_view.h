@@ -1,0 +1,144 @@
+// CQuadrelView: the main form, the one view of the main window (template
+// 101). The user states the search constraints (configuration, target
+// reduction, convergence range, maximum number of solutions, tooth ranges
+// of N1 to N6), starts the search, reads the sorted solution list and turns
+// the tooth counts of one train in the profile row.
+//
+// All state lives in the fields below. Every handler reads the whole form
+// (UpdateData(true), whose outcome it does not test), works on the fields
+// and writes them back (UpdateData(false)); the form ignores its controls'
+// notifications while an exchange runs, so only the user's own actions
+// reach handlers.
+//
+// The application shell constructs the view, gives it its document, calls
+// Create(), makes it the central widget of its main window and calls
+// OnInitialUpdate() for every new or opened document. Commands of the
+// shell's menu and accelerators arrive through OnCmdMsg(id).
+#pragma once
+
+#include "config/switches.h"
+#include "form/form_layout.h"
+#include "framework/form.h"
+#include "solver/gear_train.h"
+#include "solver/search.h"
+
+#include <QString>
+
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+namespace tervane {
+
+class CColouredEdit;
+class CTintButton;
+class UpDown;
+
+class CQuadrelView final : public Form {
+    Q_OBJECT
+public:
+    explicit CQuadrelView(BuildSwitches switches = kBuildSwitches, QWidget* parent = nullptr);
+    ~CQuadrelView() override;
+
+    void OnInitialUpdate() override;
+
+    BuildSwitches Switches() const { return m_switches; }
+
+    // The heading of the solution list for the current configuration, in
+    // the columns of its solution lines (printing uses it).
+    QString SolutionListHeading() const;
+
+    // Fields, in the order of their defaults' dependence.
+    ToothCounts m_minTeeth{};
+    ToothCounts m_maxTeeth{};
+    ToothCounts m_profileTeeth{};
+    double m_targetReduction = 2.086;
+    double m_convergenceRange = 0.001;
+    int m_maxSolutions = 500;
+    int m_solutionsFound = 0;
+    double m_reduction = 0.0;
+    double m_difference = 0.0;
+    QString m_shownReduction;
+    QString m_shownDifference;
+    QString m_selectedLine;
+    QString m_minLegend;
+    QString m_maxLegend;
+    GearTrainConfig m_config = GearTrainConfig::SingleReduction;
+    bool m_noSolution = true;
+    bool m_viewReady = false;
+    int m_progress = 0;
+
+    // Control members, bound on the first exchange (Create) for the view's
+    // whole life.
+    CTintButton* m_solveButton = nullptr;
+    QPushButton* m_contactRatioButton = nullptr;
+    QComboBox* m_configCombo = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QListWidget* m_solutionList = nullptr;
+    std::array<UpDown*, kGearSlots> m_toothSpins{};
+    std::array<CColouredEdit*, kGearSlots> m_minimumEdits{};
+    std::array<CColouredEdit*, kGearSlots> m_maximumEdits{};
+    std::array<CColouredEdit*, kGearSlots> m_profileEdits{};
+    CColouredEdit* m_minLegendEdit = nullptr;
+    CColouredEdit* m_maxLegendEdit = nullptr;
+    QLineEdit* m_targetEdit = nullptr;
+    QLineEdit* m_rangeEdit = nullptr;
+    QLineEdit* m_maxSolutionsEdit = nullptr;
+    QLineEdit* m_solutionsFoundEdit = nullptr;
+    QLineEdit* m_reductionEdit = nullptr;
+    QLineEdit* m_differenceEdit = nullptr;
+    // The gear labels and the list's further column headings, which the
+    // configuration selector shows and hides, in the order of kLabelLayouts.
+    std::array<QLabel*, kLabelLayouts.size()> m_layoutLabels{};
+
+protected:
+    void DoDataExchange(DataExchange& dx) override;
+
+private:
+    void BindControls(DataExchange& dx);
+    void MapHandlers();
+
+    // Start-up steps that act on the main frame, and the one-time set-up of
+    // the controls (accessible names, digits-only fields, tooltips) that a
+    // repeated start-up does not repeat.
+    void FitFrameToForm();
+    void OfferTripleConfigs();
+    void PrepareControls();
+    void RegisterToolTips();
+    void SetSpinRanges();
+
+    void OnInstructions();
+    void OnFilePrint();
+    void OnMaxSolutionsChange();
+    void OnContactRatio();
+
+    // The configuration selector (config_selector.cpp).
+    void OnConfigChange();
+    void ApplyLayout(FormLayout layout);
+
+    // The profile row and the range handlers (profile_handlers.cpp).
+    void RecalcProfile();
+    void OnProfileChange();
+    void OnMaxKillFocus(int gear);
+    void OnMinChange(int gear);
+    void OnTargetKillFocus();
+    void OnSolutionDblClk();
+    void ClampProfileToRange(int gear);
+    void SetSpinRange(int gear);
+
+    // The Solve command (solve_command.cpp).
+    void OnSolve();
+    GearSearchInput SearchInput() const;
+    void MoveFocusToEndLabel();
+
+    BuildSwitches m_switches;
+    bool m_controlsPrepared = false;
+    bool m_toolTipsRegistered = false;
+};
+
+}  // namespace tervane

@@ -1,0 +1,108 @@
+// The Solve command: reads the form, runs the search over the form's ranges
+// with the list, the progress bar and the stop key as its hooks, then shows
+// the first (best-sorted) solution in the profile row or reports that there
+// is none, and last reports a search that reached the maximum.
+#include "dialogs/info_dialogs.h"
+#include "form/quadrel_view.h"
+#include "form/solve_hooks.h"
+#include "framework/beep.h"
+#include "framework/key_state.h"
+#include "framework/wait_cursor.h"
+#include "solver/search.h"
+#include "solver/solution_line.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+
+namespace tervane {
+
+namespace {
+
+// The beep at the end of a search.
+constexpr int kSolveBeepHz = 400;
+constexpr int kSolveBeepMs = 50;
+
+void ShowCalculationStopped() {
+    CCalcStoppedDlg dialog;
+    dialog.DoModal();
+}
+
+}  // namespace
+
+GearSearchInput CQuadrelView::SearchInput() const {
+    GearSearchInput input;
+    input.config = m_config;
+    input.target = m_targetReduction;
+    input.range = m_convergenceRange;
+    input.maxSolutions = m_maxSolutions;
+    for (int gear = 0; gear < kGearSlots; ++gear)
+        input.ranges[gear] = {m_minTeeth[gear], m_maxTeeth[gear]};
+    input.teeth = m_profileTeeth;
+    return input;
+}
+
+void CQuadrelView::OnSolve() {
+    const WaitCursor waitCursor;
+    // The user has just been told that a value is wrong: no search on it.
+    if (!UpdateData(true))
+        return;
+    m_solutionList->clear();
+    m_noSolution = true;
+    m_solutionsFound = 0;
+
+    // The search works on the form's minimums and profile in place (a single
+    // reduction sets the minimums of N3 to N6; the profile holds its loop
+    // variables), so both are taken back from it.
+    GearSearchInput input = SearchInput();
+    {
+        CSolveHooks hooks(m_config, *m_solutionList, *m_progressBar,
+                          {m_noSolution, m_reduction, m_difference, m_selectedLine,
+                           m_solutionsFound, m_progress},
+                          CurrentStopKeyPoll(), &ShowCalculationStopped);
+        SearchGearTrains(input, hooks);
+    }
+    for (int gear = 0; gear < kGearSlots; ++gear)
+        m_minTeeth[gear] = input.ranges[gear].minimum;
+    m_profileTeeth = input.teeth;
+
+    m_progress = 0;
+    m_progressBar->setValue(m_progress);
+    MoveFocusToEndLabel();
+    CurrentBeeper().Beep(kSolveBeepHz, kSolveBeepMs);
+
+    if (m_noSolution) {
+        CNoConvergenceDlg dialog;
+        dialog.DoModal();
+        m_profileTeeth = m_minTeeth;
+        RecalcProfile();
+        UpdateData(false);
+    } else {
+        // The line's rounded values are shown, not recalculated ones.
+        m_selectedLine = m_solutionList->item(0)->text();
+        ParseSolutionLine(m_config, m_selectedLine.toStdString(), m_difference, m_reduction,
+                          m_profileTeeth);
+        m_shownReduction = QString::fromStdString(FormatShownReduction(m_reduction));
+        m_shownDifference = QString::fromStdString(FormatShownDifference(m_difference));
+    }
+    UpdateData(false);
+
+    if (m_solutionsFound >= m_maxSolutions) {
+        CMaxSolutionsDlg dialog;
+        dialog.DoModal();
+    }
+}
+
+void CQuadrelView::MoveFocusToEndLabel() {
+    // The label N2 takes the focus, so that no field or button keeps it.
+    // Hidden (the single-reduction layout) it cannot hold the focus here;
+    // then no control of the form keeps it either.
+    QWidget* label = GetDlgItem(IDC_LABEL_N2);
+    label->setFocus(Qt::OtherFocusReason);
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != label && isAncestorOf(focused))
+        focused->clearFocus();
+}
+
+}  // namespace tervane
