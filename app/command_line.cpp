@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 namespace tervane {
@@ -46,6 +48,9 @@ CommandLineInfo ParseCommandLine(const QStringList& arguments) {
         } else if (argument == QLatin1String("--screenshot")) {
             if (i + 1 < arguments.size())
                 info.screenshotPath = arguments[++i];
+        } else if (argument == QLatin1String("--screenshot-delay")) {
+            if (i + 1 < arguments.size())
+                info.screenshotDelayMs = std::max(0, arguments[++i].toInt());
         } else if (argument.startsWith(QLatin1Char('-'))) {
             // not ours: ignored
         } else if (info.fileName.isEmpty() && !argument.isEmpty()) {

@@ -36,6 +36,9 @@ struct CommandLineInfo {
     // screen, write its picture to FILE, report on stderr how long after
     // I AGREE that was, and end.
     QString screenshotPath;
+    // --screenshot-delay MS: take that picture MS milliseconds after the
+    // window is on screen, working as usual meanwhile (a driver can type).
+    int screenshotDelayMs = 0;
 };
 
 // Options the parser does not know are ignored; an argument that begins

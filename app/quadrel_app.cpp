@@ -3,12 +3,14 @@
 #include "app/desktop_registration.h"
 #include "app/version_info.h"
 #include "dialogs/info_dialogs.h"
+#include "form/quadrel_view.h"
 #include "framework/file_dialog.h"
 #include "framework/string_table.h"
 #include "res/resource_ids.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QPixmap>
 #include <QScreen>
 #include <QSettings>
@@ -32,7 +34,7 @@ void Print(FILE* stream, const QString& text) {
 
 }  // namespace
 
-CQuadrelApp::CQuadrelApp() : m_viewFactory([] { return new Form(IDD_QUADREL_FORM); }) {}
+CQuadrelApp::CQuadrelApp() : m_viewFactory([] { return new CQuadrelView(); }) {}
 
 CQuadrelApp::~CQuadrelApp() = default;
 
@@ -108,7 +110,8 @@ bool CQuadrelApp::InitInstance(const QStringList& commandLine, const QStringList
     m_frame->activateWindow();
     if (!info.screenshotPath.isEmpty()) {
         const QString path = info.screenshotPath;
-        QTimer::singleShot(0, m_frame.get(), [this, path] { TakeScreenshot(path); });
+        const int delay = info.screenshotDelayMs;
+        QTimer::singleShot(0, m_frame.get(), [this, path, delay] { TakeScreenshot(path, delay); });
     }
     return true;
 }
@@ -210,7 +213,7 @@ void CQuadrelApp::OnAppExit() {
         m_frame->close();
 }
 
-void CQuadrelApp::TakeScreenshot(const QString& path) {
+void CQuadrelApp::TakeScreenshot(const QString& path, int delayMs) {
     QElapsedTimer waited;
     waited.start();
     while (!(m_frame->windowHandle() && m_frame->windowHandle()->isExposed()) &&
@@ -219,12 +222,19 @@ void CQuadrelApp::TakeScreenshot(const QString& path) {
     m_frame->repaint();
     QCoreApplication::processEvents();
     const qint64 onScreenAfter = m_sinceAgreed.elapsed();
+    QElapsedTimer delay;
+    delay.start();
+    while (delay.elapsed() < delayMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     QScreen* screen = m_frame->screen();
     const QPixmap picture = screen ? screen->grabWindow(m_frame->winId()) : QPixmap();
     const bool saved = !picture.isNull() && picture.save(path);
-    Print(stderr, QStringLiteral("tervane: main window on screen %1 ms after I AGREE; %2\n")
+    const auto* list = m_view ? m_view->Controls().ItemAs<QListWidget>(IDC_SOLUTION_LIST) : nullptr;
+    Print(stderr, QStringLiteral("tervane: main window on screen %1 ms after I AGREE; %2 lines "
+                                 "listed; %3\n")
                       .arg(onScreenAfter)
+                      .arg(list ? list->count() : 0)
                       .arg(saved ? QStringLiteral("picture written to ") + path
                                  : QStringLiteral("could not write ") + path));
     m_exitCode = saved ? 0 : 1;

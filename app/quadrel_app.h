@@ -65,7 +65,7 @@ public:
 private:
     bool ProcessShellCommand(const CommandLineInfo& info);
     void OpenDocumentFile(const QString& path);
-    void TakeScreenshot(const QString& path);
+    void TakeScreenshot(const QString& path, int delayMs);
 
     ViewFactory m_viewFactory;
     // Destroyed in reverse: the frame (with the view) before the document.

@@ -1,8 +1,11 @@
 #!/bin/sh
 # Starts the real tervane under Xvfb, checks that the disclaimer is its only
-# window, answers it with a real Return key press (I AGREE), and lets the
-# program photograph its main window (--screenshot) and say how long after
-# I AGREE the window was on screen.
+# window, answers it with a real Return key press (I AGREE), then works the
+# main window from the keyboard as a user would: Down in the selector picks
+# "Double Reduction Only", Tab walks to "Push To SOLVE" and Space presses it.
+# The program photographs its main window (--screenshot) with the list
+# filled, and says how long after I AGREE the window was on screen and how
+# many lines the list holds (173 for the double reduction's defaults).
 set -u
 xvfb_run="$1"
 tervane="$2"
@@ -14,7 +17,7 @@ rm -f "$picture" "$log"
 
 "$xvfb_run" -a -s "-screen 0 1024x768x24" sh -c '
     tervane="$1"; picture="$2"
-    QT_QPA_PLATFORM=xcb "$tervane" --screenshot "$picture" &
+    QT_QPA_PLATFORM=xcb "$tervane" --screenshot "$picture" --screenshot-delay 2500 &
     pid=$!
     disclaimer=$(timeout 20 xdotool search --sync --onlyvisible --name "Velmora V1.0" | head -n 1)
     if [ -z "$disclaimer" ]; then echo "FAIL: no disclaimer"; kill $pid; exit 1; fi
@@ -22,6 +25,17 @@ rm -f "$picture" "$log"
     if [ "$windows" -ne 1 ]; then echo "FAIL: $windows windows before I AGREE"; kill $pid; exit 1; fi
     xdotool windowfocus --sync "$disclaimer"
     xdotool key Return
+    main=$(timeout 20 xdotool search --sync --onlyvisible --name "Velmora Project" | head -n 1)
+    if [ -z "$main" ]; then echo "FAIL: no main window"; kill $pid; exit 1; fi
+    xdotool windowfocus --sync "$main"
+    sleep 0.3
+    # The selector has the focus at start-up. In the double layout SOLVE is
+    # the 17th tab stop after it: target, range, maximum solutions, the
+    # minimum and maximum of N1, N2, N3, N4, the four profile fields, the list.
+    xdotool key Down
+    sleep 0.2
+    for i in $(seq 17); do xdotool key Tab; done
+    xdotool key space
     wait $pid
 ' sh "$tervane" "$picture" >"$log" 2>&1
 status=$?
@@ -33,4 +47,5 @@ fi
 size=$(wc -c <"$picture")
 [ "$size" -gt 5000 ] || { echo "FAIL: picture is only $size bytes"; exit 1; }
 grep -q "main window on screen [0-9]* ms after I AGREE" "$log" || { echo "FAIL: no timing"; exit 1; }
-echo "ok: main window ($size bytes)"
+grep -q "; 173 lines listed" "$log" || { echo "FAIL: the keyboard solve did not list 173 lines"; exit 1; }
+echo "ok: main window after a keyboard solve ($size bytes)"
