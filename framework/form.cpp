@@ -20,7 +20,10 @@ bool Form::Create() {
 }
 
 bool Form::UpdateData(bool saveAndValidate) {
-    return m_owner.Exchange(saveAndValidate, Fields());
+    const bool done = m_owner.Exchange(saveAndValidate, Fields());
+    if (done && !saveAndValidate)
+        OnFieldsWritten();
+    return done;
 }
 
 bool Form::OnCmdMsg(int commandId) {

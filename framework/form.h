@@ -45,6 +45,9 @@ public:
 
 protected:
     virtual void DoDataExchange(DataExchange& dx);
+    // After every write of the fields to the controls (UpdateData(false)):
+    // what shows the fields elsewhere follows here.
+    virtual void OnFieldsWritten() {}
 
     template <class T>
     void MapMessage(int id, Notification notification, void (T::*handler)()) {

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QClipboard>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
@@ -240,6 +242,15 @@ bool FrameWindow::SendEditCommand(EditCommand command) {
         return RunOnTextWidget(edit, command);
     if (auto* edit = qobject_cast<QPlainTextEdit*>(focus))
         return RunOnTextWidget(edit, command);
+    // A list copies its selected lines, one per line.
+    if (auto* list = qobject_cast<QListWidget*>(focus); list && command == EditCommand::Copy) {
+        QStringList lines;
+        for (const QListWidgetItem* item : list->selectedItems())
+            lines << item->text();
+        if (!lines.isEmpty())
+            QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+        return true;
+    }
     return false;
 }
 

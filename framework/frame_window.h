@@ -88,7 +88,8 @@ public:
 
     void EnterContextHelp();
     // Gives the command to the focused text field (line edit, the edit of a
-    // combo or spin box, text edit); false when there is none to take it.
+    // combo or spin box, text edit), or copies the selected lines of a
+    // focused list; false when there is none to take it.
     static bool SendEditCommand(EditCommand command);
 
 protected:

@@ -160,6 +160,8 @@ inline constexpr int IDS_CONFIG_TIP = 61461;
 // Commands; each has its status-bar prompt as the string of the same id
 // where the string table holds one.
 inline constexpr int ID_INSTRUCTIONS = 32773;
+inline constexpr int ID_VIEW_GEAR_TRAIN = 32774;        // View, "Gear Train..."
+inline constexpr int ID_FILE_EXPORT_SOLUTIONS = 32775;  // File, "Export Solutions..."
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;
 inline constexpr int ID_FILE_SAVE = 57603;

@@ -214,6 +214,9 @@ TEST_F(Frame, AHighlightedMenuItemShowsItsPromptUntilTheMenuCloses) {
     QTest::keyClick(m_frame.get(), Qt::Key_F, Qt::AltModifier);
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(m_frame->MessageText(),
+              QStringLiteral("Write the listed solutions to a CSV or JSON file"));
+    QTest::keyClick(popup, Qt::Key_Down);
     EXPECT_EQ(m_frame->MessageText(), QStringLiteral("Quit the application; prompts to save documents"));
     QTest::keyClick(popup, Qt::Key_Escape);
     QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()

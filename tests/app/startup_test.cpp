@@ -116,7 +116,8 @@ TEST_F(StartUp, TheFrameCarriesMenuStatusBarAndAnEmptyCaptionOfItsOwn) {
     QStringList popups;
     for (QAction* action : frame->menuBar()->actions())
         popups << action->text();
-    EXPECT_EQ(popups, (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
+    EXPECT_EQ(popups, (QStringList{QStringLiteral("&File"), QStringLiteral("&View"),
+                                   QStringLiteral("&Help")}));
     EXPECT_EQ(frame->windowTitle(), QString()) << "the caption is the view's to set";
     EXPECT_EQ(frame->statusBar()->objectName(), QString::number(ID_STATUS_BAR));
     EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0.1"));

@@ -37,6 +37,8 @@ TEST(StringTable, HoldsEveryTextWithItsId) {
         {ID_APP_EXIT, "Quit the application; prompts to save documents"},
         {ID_APP_ABOUT, "Display program information, version number and copyright"},
         {ID_INSTRUCTIONS, "Velmora Instructions"},
+        {ID_VIEW_GEAR_TRAIN, "Show the train of the profile row drawn to scale, with the checks of each mesh"},
+        {ID_FILE_EXPORT_SOLUTIONS, "Write the listed solutions to a CSV or JSON file"},
         {ID_SC_SIZE, "Change the window size"},
         {ID_SC_MOVE, "Change the window position"},
         {ID_SC_MINIMIZE, "Reduce the window to an icon"},
