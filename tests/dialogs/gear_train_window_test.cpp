@@ -238,11 +238,13 @@ TEST_F(GearTrainWindowTest, AnAngleOutsideZeroToFortyFiveKeepsTheDrawingAndMarks
         PasteOver(edit, QString::fromLatin1(text));
         EXPECT_FALSE(window.AngleCombo()->toolTip().isEmpty());
         EXPECT_NE(FieldColour(window.AngleCombo()), kWhite);
+        EXPECT_NE(FieldColour(edit), kWhite) << "the typed text shows the mark";
         EXPECT_EQ(Drawn(), before);
         EXPECT_EQ(window.PressureAngle(), 20.0);
     }
     Retype(edit, QStringLiteral("45"));
     EXPECT_EQ(FieldColour(window.AngleCombo()), kWhite);
+    EXPECT_EQ(FieldColour(edit), kWhite);
     EXPECT_EQ(window.PressureAngle(), 45.0);
     EXPECT_NE(Drawn(), before);
     // A listed angle, chosen from the list.
