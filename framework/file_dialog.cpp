@@ -7,13 +7,24 @@
 namespace tervane {
 
 QString PromptFileName(QWidget* owner, FileDialogMode mode, const QString& proposedName) {
+    return PromptFileName(owner, mode, proposedName, FilePrompt{});
+}
+
+QString PromptFileName(QWidget* owner, FileDialogMode mode, const QString& proposedName,
+                       const FilePrompt& prompt) {
     const bool open = mode == FileDialogMode::Open;
-    QFileDialog dialog(owner, open ? QStringLiteral("Open") : QStringLiteral("Save As"));
+    QString caption = prompt.caption;
+    if (caption.isEmpty())
+        caption = open ? QStringLiteral("Open") : QStringLiteral("Save As");
+    QFileDialog dialog(owner, caption);
     // Qt's own dialog, so that it is a QDialog the seam can run and answer.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("All Files (*)"));
+    dialog.setNameFilter(prompt.nameFilter.isEmpty() ? QStringLiteral("All Files (*)")
+                                                     : prompt.nameFilter);
+    if (!prompt.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(prompt.defaultSuffix);
     if (!open && !proposedName.isEmpty())
         dialog.selectFile(proposedName);
 

@@ -16,4 +16,15 @@ enum class FileDialogMode { Open, SaveAs };
 // proposedName and asks before replacing a file.
 QString PromptFileName(QWidget* owner, FileDialogMode mode, const QString& proposedName = {});
 
+// What an export or similar prompt says and offers; empty fields keep the
+// plain dialog's ("Open" or "Save As", "All Files (*)", no suffix).
+struct FilePrompt {
+    QString caption;
+    QString nameFilter;     // e.g. "SVG Files (*.svg)"
+    QString defaultSuffix;  // added to a name typed without one, e.g. "svg"
+};
+
+QString PromptFileName(QWidget* owner, FileDialogMode mode, const QString& proposedName,
+                       const FilePrompt& prompt);
+
 }  // namespace tervane
