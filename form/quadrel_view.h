@@ -22,6 +22,7 @@
 #include "solver/gear_train.h"
 #include "solver/search.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -36,6 +37,7 @@ class QPushButton;
 namespace tervane {
 
 class CColouredEdit;
+class CGearTrainWindow;
 class CTintButton;
 class UpDown;
 
@@ -98,6 +100,7 @@ public:
 
 protected:
     void DoDataExchange(DataExchange& dx) override;
+    void OnFieldsWritten() override;
 
 private:
     void BindControls(DataExchange& dx);
@@ -131,12 +134,22 @@ private:
     void ClampProfileToRange(int gear);
     void SetSpinRange(int gear);
 
+    // The Gear Train window and the export of the list (train_commands.cpp).
+    void OnGearTrain();
+    void OnExportSolutions();
+    void PlaceBesideFrame(QWidget& beside) const;
+
     // The Solve command (solve_command.cpp).
     void OnSolve();
     GearSearchInput SearchInput() const;
     void MoveFocusToEndLabel();
 
     BuildSwitches m_switches;
+    // The search the list's lines came from, for their export.
+    GearTrainConfig m_listedConfig = GearTrainConfig::SingleReduction;
+    double m_listedTarget = 0.0;
+    SearchOutcome m_listedOutcome = SearchOutcome::Finished;
+    QPointer<CGearTrainWindow> m_trainWindow;
     bool m_controlsPrepared = false;
     bool m_toolTipsRegistered = false;
 };

@@ -61,8 +61,10 @@ void CQuadrelView::OnSolve() {
                           {m_noSolution, m_reduction, m_difference, m_selectedLine,
                            m_solutionsFound, m_progress},
                           CurrentStopKeyPoll(), &ShowCalculationStopped);
-        SearchGearTrains(input, hooks);
+        m_listedOutcome = SearchGearTrains(input, hooks).outcome;
     }
+    m_listedConfig = m_config;
+    m_listedTarget = m_targetReduction;
     for (int gear = 0; gear < kGearSlots; ++gear)
         m_minTeeth[gear] = input.ranges[gear].minimum;
     m_profileTeeth = input.teeth;

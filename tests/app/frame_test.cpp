@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -24,12 +25,14 @@ namespace {
 
 constexpr int kEditId = 10;
 constexpr int kButtonId = 11;
+constexpr int kListId = 12;
 
 DialogTemplate SmallForm() {
     const char* json = R"({"id": 900, "font": {"face": "MS Sans Serif", "points": 8},
         "size": [200, 80], "styles": ["child"], "controls": [
         {"id": 10, "kind": "edit", "text": "", "rect": [5, 5, 100, 12], "styles": ["tabstop"]},
-        {"id": 11, "kind": "button", "text": "Go", "rect": [5, 30, 50, 14], "styles": ["tabstop"]}]})";
+        {"id": 11, "kind": "button", "text": "Go", "rect": [5, 30, 50, 14], "styles": ["tabstop"]},
+        {"id": 12, "kind": "listbox", "rect": [110, 5, 80, 40], "styles": ["tabstop"]}]})";
     std::optional<DialogTemplate> parsed = ParseDialogTemplate(json);
     EXPECT_TRUE(parsed.has_value());
     return parsed.value_or(DialogTemplate{});
@@ -156,6 +159,25 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CtrlZ", Qt::Key_Z, Qt::ControlModifier, "", "12", ""},
         EditCase{"AltBackspace", Qt::Key_Backspace, Qt::AltModifier, "", "12", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+C (and Ctrl+Insert) in a focused list copies its selected line.
+TEST_F(Frame, CopyInAFocusedListTakesItsSelectedLine) {
+    Build({});
+    auto* list = qobject_cast<QListWidget*>(m_form->GetDlgItem(kListId));
+    ASSERT_NE(list, nullptr);
+    list->addItems({QStringLiteral("   0.000     2.086     20     27"),
+                    QStringLiteral("   0.001     2.087     23     48")});
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_C, Qt::ControlModifier},
+                                         std::pair{Qt::Key_Insert, Qt::ControlModifier}}) {
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(list, key, modifiers);
+        EXPECT_EQ(QApplication::clipboard()->text(),
+                  QStringLiteral("   0.001     2.087     23     48"));
+    }
+}
 
 TEST_F(Frame, F6AndShiftF6LeaveTheFieldAlone) {
     Build({});
