@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -183,12 +184,89 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
     return report.solutions.empty() ? kExitNone : kExitSolutions;
 }
 
-// "%.17g": std::to_chars gives printf's characters for finite values.
+// 10^p for p = 0 to 22, exact.
+constexpr std::array<unsigned __int128, 23> kPowersOfTen = [] {
+    std::array<unsigned __int128, 23> powers{};
+    powers[0] = 1;
+    for (std::size_t p = 1; p < powers.size(); ++p)
+        powers[p] = powers[p - 1] * 10;
+    return powers;
+}();
+
+// value * 10^p rounded to an integer as printf rounds (the exact value,
+// ties to even), for value = significand 2^-shift with 0 < shift < 128.
+std::uint64_t ScaledRounded(std::uint64_t significand, int shift, int p) {
+    const unsigned __int128 scaled = significand * kPowersOfTen[static_cast<std::size_t>(p)];
+    auto rounded = static_cast<std::uint64_t>(scaled >> shift);
+    const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (rounded & 1) != 0))
+        ++rounded;
+    return rounded;
+}
+
+}  // namespace
+
+// "%.17g" prints the exact value rounded to 17 significant digits, ties to
+// even, in the shortest of its two styles, trailing zeros dropped.
 char* WriteFull(char* out, double value) {
+    constexpr std::uint64_t kLeast17Digits = 10'000'000'000'000'000;  // 10^16
     if (!std::isfinite(value))
         return out + std::snprintf(out, 32, "%.17g", value);
-    return std::to_chars(out, out + 32, value, std::chars_format::general, 17).ptr;
+    const auto bits = std::bit_cast<std::uint64_t>(std::fabs(value));
+    const auto biased = static_cast<int>(bits >> 52);
+    const int shift = 1075 - biased;  // |value| = significand 2^-shift, for normal values
+    // The decimal exponent: floor(log10 |value|) is floor(e log10 2) for
+    // |value| in [2^e, 2^(e+1)), or one more.
+    const int binaryExponent = 52 - shift;
+    int exponent = (binaryExponent * 78913) >> 18;
+    // From about 10^-6 (10^(16 - exponent) still in the table) to below
+    // 2^52 (shift 1 or more) the digits are computed exactly here.
+    if (biased == 0 || shift < 1 || exponent < -6)
+        return std::to_chars(out, out + 32, value, std::chars_format::general, 17).ptr;
+    const std::uint64_t significand =
+        (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    std::uint64_t digits = ScaledRounded(significand, shift, 16 - exponent);
+    if (digits >= 10 * kLeast17Digits) {
+        ++exponent;
+        digits = ScaledRounded(significand, shift, 16 - exponent);
+    }
+    char text[17];
+    for (int i = 16; i >= 0; --i, digits /= 10)
+        text[i] = static_cast<char>('0' + digits % 10);
+    int significant = 17;  // %g drops trailing zeros
+    while (significant > 1 && text[significant - 1] == '0')
+        --significant;
+    if (std::signbit(value))
+        *out++ = '-';
+    if (exponent < -4) {
+        // d.ddde-0X
+        *out++ = text[0];
+        if (significant > 1) {
+            *out++ = '.';
+            out = std::copy(text + 1, text + significant, out);
+        }
+        *out++ = 'e';
+        *out++ = '-';
+        *out++ = static_cast<char>('0' + -exponent / 10);
+        *out++ = static_cast<char>('0' + -exponent % 10);
+        return out;
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        return std::copy(text, text + significant, out);
+    }
+    out = std::copy(text, text + exponent + 1, out);
+    if (significant > exponent + 1) {
+        *out++ = '.';
+        out = std::copy(text + exponent + 1, text + significant, out);
+    }
+    return out;
 }
+
+namespace {
 
 char* WriteInteger(char* out, int value) {
     return std::to_chars(out, out + 12, value).ptr;

@@ -41,6 +41,10 @@ struct SearchReport {
     std::vector<FoundSolution> solutions;
 };
 
+// "%.17g" of `value` (the characters printf writes in the C locale), to
+// `out` with room for 32; returns the end.
+char* WriteFull(char* out, double value);
+
 class OutputSink;
 
 // Writes the report as it goes (JSON included), stopping at the first

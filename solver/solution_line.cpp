@@ -155,21 +155,34 @@ std::optional<ListOrderKey> ListOrderKeyOf(GearTrainConfig config, double differ
     return key;
 }
 
+namespace {
+
+// A field of a keyed line: `value` right-aligned in `width` characters,
+// with a full stop before its last three digits when `thousandths`. The key
+// guarantees that it fits (digits that would not are left out). The digits
+// are written from the right, straight into the line.
+char* WriteKeyField(char* out, std::uint64_t value, int width, bool thousandths) {
+    std::memset(out, ' ', static_cast<std::size_t>(width));
+    char* at = out + width;
+    if (thousandths) {
+        for (int i = 0; i < 3; ++i, value /= 10)
+            *--at = static_cast<char>('0' + value % 10);
+        *--at = '.';
+    }
+    do {
+        *--at = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && at != out);
+    return out + width;
+}
+
+}  // namespace
+
 char* WriteSolutionLine(char* out, GearTrainConfig config, const ListOrderKey& key) {
-    const auto writeThousandths = [&out](std::uint64_t thousandths, int width) {
-        char text[24];
-        char* end = std::to_chars(text, text + sizeof text, thousandths / 1000).ptr;
-        *end++ = '.';
-        const auto decimals = static_cast<unsigned>(thousandths % 1000);
-        *end++ = static_cast<char>('0' + decimals / 100);
-        *end++ = static_cast<char>('0' + decimals / 10 % 10);
-        *end++ = static_cast<char>('0' + decimals % 10);
-        out = PadLeft(out, text, static_cast<std::size_t>(end - text), width);
-    };
-    writeThousandths(key.printed / kReductionScale, kDifferenceWidth);
-    writeThousandths(key.printed % kReductionScale, kReductionWidth);
+    out = WriteKeyField(out, key.printed / kReductionScale, kDifferenceWidth, true);
+    out = WriteKeyField(out, key.printed % kReductionScale, kReductionWidth, true);
     for (int g = 0; g < GearCount(config); ++g)
-        out = WriteInteger(out, key.teeth[static_cast<std::size_t>(g)], kToothWidth);
+        out = WriteKeyField(out, key.teeth[static_cast<std::size_t>(g)], kToothWidth, false);
     return out;
 }
 
