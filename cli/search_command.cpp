@@ -184,9 +184,12 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
     return report.solutions.empty() ? kExitNone : kExitSolutions;
 }
 
+// 128-bit integers, an extension of GCC and Clang.
+__extension__ typedef unsigned __int128 UInt128;
+
 // 10^p for p = 0 to 22, exact.
-constexpr std::array<unsigned __int128, 23> kPowersOfTen = [] {
-    std::array<unsigned __int128, 23> powers{};
+constexpr std::array<UInt128, 23> kPowersOfTen = [] {
+    std::array<UInt128, 23> powers{};
     powers[0] = 1;
     for (std::size_t p = 1; p < powers.size(); ++p)
         powers[p] = powers[p - 1] * 10;
@@ -196,10 +199,10 @@ constexpr std::array<unsigned __int128, 23> kPowersOfTen = [] {
 // value * 10^p rounded to an integer as printf rounds (the exact value,
 // ties to even), for value = significand 2^-shift with 0 < shift < 128.
 std::uint64_t ScaledRounded(std::uint64_t significand, int shift, int p) {
-    const unsigned __int128 scaled = significand * kPowersOfTen[static_cast<std::size_t>(p)];
+    const UInt128 scaled = significand * kPowersOfTen[static_cast<std::size_t>(p)];
     auto rounded = static_cast<std::uint64_t>(scaled >> shift);
-    const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    const UInt128 rest = scaled & ((UInt128{1} << shift) - 1);
+    const UInt128 half = UInt128{1} << (shift - 1);
     if (rest > half || (rest == half && (rounded & 1) != 0))
         ++rounded;
     return rounded;

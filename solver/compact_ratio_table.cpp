@@ -63,20 +63,34 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
                 }
     }
     // Within a bucket, by quotient (the order among equal floats does not
-    // matter: callers sort the codes they collect).
-    std::vector<std::pair<float, std::uint32_t>> bucket;
+    // matter: callers sort the codes they collect). Most buckets hold a few
+    // entries, sorted where they are; the rare crowded one through a copy.
+    constexpr std::uint32_t kFewEntries = 32;
+    std::vector<std::pair<float, std::uint32_t>> crowded;
     for (std::size_t b = 0; b < buckets; ++b) {
         const std::uint32_t first = m_bucketStart[b];
         const std::uint32_t last = m_bucketStart[b + 1];
-        if (last - first < 2)
+        if (last - first > kFewEntries) {
+            crowded.clear();
+            for (std::uint32_t i = first; i < last; ++i)
+                crowded.emplace_back(m_ratios[i], m_codes[i]);
+            std::sort(crowded.begin(), crowded.end());
+            for (std::uint32_t i = first; i < last; ++i) {
+                m_ratios[i] = crowded[i - first].first;
+                m_codes[i] = crowded[i - first].second;
+            }
             continue;
-        bucket.clear();
-        for (std::uint32_t i = first; i < last; ++i)
-            bucket.emplace_back(m_ratios[i], m_codes[i]);
-        std::sort(bucket.begin(), bucket.end());
-        for (std::uint32_t i = first; i < last; ++i) {
-            m_ratios[i] = bucket[i - first].first;
-            m_codes[i] = bucket[i - first].second;
+        }
+        for (std::uint32_t i = first + 1; i < last; ++i) {
+            const float ratio = m_ratios[i];
+            const std::uint32_t code = m_codes[i];
+            std::uint32_t j = i;
+            for (; j > first && m_ratios[j - 1] > ratio; --j) {
+                m_ratios[j] = m_ratios[j - 1];
+                m_codes[j] = m_codes[j - 1];
+            }
+            m_ratios[j] = ratio;
+            m_codes[j] = code;
         }
     }
 }

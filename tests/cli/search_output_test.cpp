@@ -184,7 +184,7 @@ TEST(SearchOutputCsvNumbers, AreWhatPrintfWrites) {
     for (int i = 0; i < 200000; ++i) {
         switch (i % 4) {
         case 0:  // any finite bit pattern
-            values.push_back(std::bit_cast<double>(rng() & ~(std::uint64_t{0x7ff} << 52) |
+            values.push_back(std::bit_cast<double>((rng() & ~(std::uint64_t{0x7ff} << 52)) |
                                                    (std::uint64_t{rng() % 2047} << 52)));
             break;
         case 1: {  // a reduction and its difference
