@@ -53,14 +53,15 @@ public:
     // rounds (for the index, then for the entries it points to), so that
     // the memory fetches overlap instead of following one another; Collect
     // answers the same either way.
-    void PrefetchIndex(double low) const {
+    [[gnu::always_inline]] void PrefetchIndex(double low) const {
         if (const std::size_t bucket = BucketOf(low); bucket != kNoBucket)
-            __builtin_prefetch(&m_bucketStart[bucket]);
+            __builtin_prefetch(&m_bucketStart[bucket], 0, 3);
     }
-    void PrefetchEntries(double low) const {
+    [[gnu::always_inline]] void PrefetchEntries(double low) const {
         if (const std::size_t bucket = BucketOf(low); bucket != kNoBucket) {
-            __builtin_prefetch(&m_ratios[m_bucketStart[bucket]]);
-            __builtin_prefetch(&m_codes[m_bucketStart[bucket]]);
+            const std::uint32_t at = m_bucketStart[bucket];
+            __builtin_prefetch(m_ratios.data() + at, 0, 3);
+            __builtin_prefetch(m_codes.data() + at, 0, 3);
         }
     }
 
@@ -85,7 +86,7 @@ private:
     // The bucket where a lookup from `low` starts, when the widened low end
     // lies inside the table's span (its key is then inside the index);
     // kNoBucket otherwise.
-    std::size_t BucketOf(double low) const {
+    [[gnu::always_inline]] std::size_t BucketOf(double low) const {
         const double from = low * (1.0 - kFloatSlack);
         if (empty() || !(from > m_ratios.front()) || from > m_ratios.back())
             return kNoBucket;
