@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -20,12 +22,92 @@ namespace tervane::cli {
 
 namespace {
 
-// "%.17g": std::to_chars gives printf's characters for finite values.
+// 128-bit integers, an extension of GCC and Clang.
+__extension__ typedef unsigned __int128 UInt128;
+
+// 10^p for p = 0 to 22, exact.
+constexpr std::array<UInt128, 23> kPowersOfTen = [] {
+    std::array<UInt128, 23> powers{};
+    powers[0] = 1;
+    for (std::size_t p = 1; p < powers.size(); ++p)
+        powers[p] = powers[p - 1] * 10;
+    return powers;
+}();
+
+// value * 10^p rounded to an integer as printf rounds (the exact value,
+// ties to even), for value = significand 2^-shift with 0 < shift < 128.
+std::uint64_t ScaledRounded(std::uint64_t significand, int shift, int p) {
+    const UInt128 scaled = significand * kPowersOfTen[static_cast<std::size_t>(p)];
+    auto rounded = static_cast<std::uint64_t>(scaled >> shift);
+    const UInt128 rest = scaled & ((UInt128{1} << shift) - 1);
+    const UInt128 half = UInt128{1} << (shift - 1);
+    if (rest > half || (rest == half && (rounded & 1) != 0))
+        ++rounded;
+    return rounded;
+}
+
+}  // namespace
+
+// "%.17g" prints the exact value rounded to 17 significant digits, ties to
+// even, in the shortest of its two styles, trailing zeros dropped.
 char* WriteFull(char* out, double value) {
+    constexpr std::uint64_t kLeast17Digits = 10'000'000'000'000'000;  // 10^16
     if (!std::isfinite(value))
         return out + std::snprintf(out, 32, "%.17g", value);
-    return std::to_chars(out, out + 32, value, std::chars_format::general, 17).ptr;
+    const auto bits = std::bit_cast<std::uint64_t>(std::fabs(value));
+    const auto biased = static_cast<int>(bits >> 52);
+    const int shift = 1075 - biased;  // |value| = significand 2^-shift, for normal values
+    // The decimal exponent: floor(log10 |value|) is floor(e log10 2) for
+    // |value| in [2^e, 2^(e+1)), or one more.
+    const int binaryExponent = 52 - shift;
+    int exponent = (binaryExponent * 78913) >> 18;
+    // From about 10^-6 (10^(16 - exponent) still in the table) to below
+    // 2^52 (shift 1 or more) the digits are computed exactly here.
+    if (biased == 0 || shift < 1 || exponent < -6)
+        return std::to_chars(out, out + 32, value, std::chars_format::general, 17).ptr;
+    const std::uint64_t significand =
+        (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    std::uint64_t digits = ScaledRounded(significand, shift, 16 - exponent);
+    if (digits >= 10 * kLeast17Digits) {
+        ++exponent;
+        digits = ScaledRounded(significand, shift, 16 - exponent);
+    }
+    char text[17];
+    for (int i = 16; i >= 0; --i, digits /= 10)
+        text[i] = static_cast<char>('0' + digits % 10);
+    int significant = 17;  // %g drops trailing zeros
+    while (significant > 1 && text[significant - 1] == '0')
+        --significant;
+    if (std::signbit(value))
+        *out++ = '-';
+    if (exponent < -4) {
+        // d.ddde-0X
+        *out++ = text[0];
+        if (significant > 1) {
+            *out++ = '.';
+            out = std::copy(text + 1, text + significant, out);
+        }
+        *out++ = 'e';
+        *out++ = '-';
+        *out++ = static_cast<char>('0' + -exponent / 10);
+        *out++ = static_cast<char>('0' + -exponent % 10);
+        return out;
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        return std::copy(text, text + significant, out);
+    }
+    out = std::copy(text, text + exponent + 1, out);
+    if (significant > exponent + 1) {
+        *out++ = '.';
+        out = std::copy(text + exponent + 1, text + significant, out);
+    }
+    return out;
 }
+
+namespace {
 
 char* WriteInteger(char* out, int value) {
     return std::to_chars(out, out + 12, value).ptr;
@@ -106,39 +188,58 @@ bool InSearchOrder(const std::vector<FoundSolution>& solutions) {
     return true;
 }
 
-struct PrintedEntry {
-    std::uint64_t printed;
-    std::uint32_t index;
+// The printed part of a key is difference * 10^10 + reduction, in
+// thousandths; renumbered densely, as (difference - least) * span +
+// (reduction - least), it orders the same and takes a few bits only.
+class DenseKeys {
+public:
+    explicit DenseKeys(const std::vector<FoundSolution>& solutions) {
+        for (const FoundSolution& s : solutions) {
+            m_lowDifference = std::min(m_lowDifference, s.printed / kReductionScale);
+            m_lowReduction = std::min(m_lowReduction, s.printed % kReductionScale);
+            m_highDifference = std::max(m_highDifference, s.printed / kReductionScale);
+            m_highReduction = std::max(m_highReduction, s.printed % kReductionScale);
+        }
+        m_span = m_highReduction - m_lowReduction + 1;
+    }
+    std::uint64_t largest() const { return (m_highDifference - m_lowDifference) * m_span + m_span - 1; }
+    std::uint64_t operator()(const FoundSolution& s) const {
+        return (s.printed / kReductionScale - m_lowDifference) * m_span +
+               (s.printed % kReductionScale - m_lowReduction);
+    }
+
+private:
+    static constexpr std::uint64_t kReductionScale = 10'000'000'000;
+    std::uint64_t m_lowDifference = UINT64_MAX;
+    std::uint64_t m_lowReduction = UINT64_MAX;
+    std::uint64_t m_highDifference = 0;
+    std::uint64_t m_highReduction = 0;
+    std::uint64_t m_span = 1;
 };
 
-// A stable least-significant-digit radix sort on the printed part, 16 bits
-// a pass, skipping the passes in which every entry has the same digit.
-void RadixSortByPrinted(std::vector<PrintedEntry>& entries) {
-    constexpr int kDigitBits = 16;
+// A stable least-significant-digit radix sort of the solutions themselves
+// on their dense keys, 11 bits a pass (the counts stay in the first-level
+// cache), as many passes as the largest key needs. Each pass reads the
+// solutions in order and writes them to a few thousand places that each
+// advance in order, which memory serves far faster than fetching them one
+// by one in list order.
+void RadixSortByPrinted(std::vector<FoundSolution>& solutions) {
+    constexpr int kDigitBits = 11;
     constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
-    std::vector<PrintedEntry> scratch(entries.size());
-    std::vector<std::uint32_t> start(kBuckets + 1);
-    for (int shift = 0; shift < 64; shift += kDigitBits) {
-        std::fill(start.begin(), start.end(), 0);
-        for (const PrintedEntry& e : entries)
-            ++start[((e.printed >> shift) & (kBuckets - 1)) + 1];
-        if (std::any_of(start.begin(), start.end(),
-                        [&entries](std::uint32_t n) { return n == entries.size(); }))
-            continue;
+    const DenseKeys keyOf(solutions);
+    std::vector<FoundSolution> scratch;
+    std::array<std::uint32_t, kBuckets + 1> start{};
+    for (int shift = 0; shift < 64 && (keyOf.largest() >> shift) != 0; shift += kDigitBits) {
+        scratch.resize(solutions.size());
+        start.fill(0);
+        for (const FoundSolution& s : solutions)
+            ++start[((keyOf(s) >> shift) & (kBuckets - 1)) + 1];
         for (std::size_t b = 1; b <= kBuckets; ++b)
             start[b] += start[b - 1];
-        for (const PrintedEntry& e : entries)
-            scratch[start[(e.printed >> shift) & (kBuckets - 1)]++] = e;
-        entries.swap(scratch);
+        for (const FoundSolution& s : solutions)
+            scratch[start[(keyOf(s) >> shift) & (kBuckets - 1)]++] = s;
+        solutions.swap(scratch);
     }
-}
-
-void Reorder(std::vector<FoundSolution>& solutions, const auto& indexOf) {
-    std::vector<FoundSolution> sorted;
-    sorted.reserve(solutions.size());
-    for (std::size_t i = 0; i < solutions.size(); ++i)
-        sorted.push_back(solutions[indexOf(i)]);
-    solutions = std::move(sorted);
 }
 
 }  // namespace
@@ -153,11 +254,7 @@ void PutInListOrder(GearTrainConfig config, std::vector<FoundSolution>& solution
         keyed = keyed && s.keyed;
     }
     if (keyed && InSearchOrder(solutions)) {
-        std::vector<PrintedEntry> entries(solutions.size());
-        for (std::size_t i = 0; i < solutions.size(); ++i)
-            entries[i] = {solutions[i].printed, static_cast<std::uint32_t>(i)};
-        RadixSortByPrinted(entries);
-        Reorder(solutions, [&entries](std::size_t i) { return entries[i].index; });
+        RadixSortByPrinted(solutions);
         return;
     }
     std::vector<std::string> lines;
@@ -169,8 +266,27 @@ void PutInListOrder(GearTrainConfig config, std::vector<FoundSolution>& solution
     std::stable_sort(order.begin(), order.end(), [&lines](std::size_t a, std::size_t b) {
         return SolutionLineLess(lines[a], lines[b]);
     });
-    Reorder(solutions, [&order](std::size_t i) { return order[i]; });
+    std::vector<FoundSolution> sorted;
+    sorted.reserve(solutions.size());
+    for (const std::size_t i : order)
+        sorted.push_back(solutions[i]);
+    solutions = std::move(sorted);
 }
+
+namespace {
+
+// Calls `write` with each solution in list order while the sink takes the
+// output.
+template <typename Write>
+void ForEachInListOrder(const SearchReport& report, OutputSink& out, Write write) {
+    for (const FoundSolution& s : report.solutions) {
+        if (out.failed())
+            return;
+        write(s);
+    }
+}
+
+}  // namespace
 
 void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink& out) {
     const GearTrainConfig config = report.config;
@@ -178,22 +294,18 @@ void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink&
     constexpr std::size_t kMaxNumberChars = 64;
     switch (format) {
     case OutputFormat::Lines:
-        for (const FoundSolution& s : report.solutions) {
-            if (out.failed())
-                return;
+        ForEachInListOrder(report, out, [&out, config](const FoundSolution& s) {
             char* at = WriteLine(out.Reserve(kMaxSolutionLineChars + 1), config, s);
             *at++ = '\n';
             out.Commit(at);
-        }
+        });
         break;
     case OutputFormat::Csv:
         out.Append("difference,reduction");
         for (int g = 0; g < gears; ++g)
             out.Append(",N" + std::to_string(g + 1));
         out.Append("\n");
-        for (const FoundSolution& s : report.solutions) {
-            if (out.failed())
-                return;
+        ForEachInListOrder(report, out, [&out, gears](const FoundSolution& s) {
             char* at = out.Reserve(2 * kMaxNumberChars + 12 * kGearSlots + 2);
             at = WriteFull(at, s.difference);
             *at++ = ',';
@@ -204,7 +316,7 @@ void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink&
             }
             *at++ = '\n';
             out.Commit(at);
-        }
+        });
         break;
     case OutputFormat::Json: {
         // The document nlohmann::json would dump, written one solution at a
@@ -215,9 +327,7 @@ void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink&
         AppendJsonString(out, OutcomeName(report.result.outcome));
         out.Append(",\"count\":" + std::to_string(report.result.count) + ",\"solutions\":[");
         bool first = true;
-        for (const FoundSolution& s : report.solutions) {
-            if (out.failed())
-                return;
+        ForEachInListOrder(report, out, [&out, &first, config, gears](const FoundSolution& s) {
             out.Append(first ? "{\"line\":" : ",{\"line\":");
             first = false;
             char line[kMaxSolutionLineChars];
@@ -240,7 +350,9 @@ void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink&
             *at++ = ']';
             *at++ = '}';
             out.Commit(at);
-        }
+        });
+        if (out.failed())
+            return;
         out.Append("]}\n");
         break;
     }

@@ -50,6 +50,10 @@ class OutputSink;
 // "teeth"}]}, numbers as nlohmann::json writes them.
 void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink& out);
 
+// "%.17g" of `value` (the characters printf writes in the C locale), to
+// `out` with room for 32; returns the end.
+char* WriteFull(char* out, double value);
+
 // A list of solution lines with the configuration and the target they were
 // found for. The lines carry their numbers rounded to three decimals; the
 // csv and json carry full precision, so the reduction is computed again

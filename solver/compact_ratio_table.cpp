@@ -9,8 +9,6 @@ namespace tervane {
 namespace {
 
 constexpr int kFloatMantissaBits = 23;
-// A float quotient is within 2^-24 of the double one; lookups widen by more.
-constexpr double kFloatSlack = 1.0 / (1 << 22);
 
 }  // namespace
 
@@ -24,7 +22,7 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
     const auto count5 = static_cast<std::uint64_t>(upper5 - lower5 + 1);
     const auto count6 = static_cast<std::uint64_t>(upper6 - lower6 + 1);
     const std::uint64_t triples = count4 * count5 * count6;
-    if (triples > kMaxBytes / (kEntryBytes + kIndexBytesPerEntry) || triples > UINT32_MAX)
+    if (triples > UINT32_MAX || BytesFor(static_cast<std::size_t>(triples)) > kMaxBytes)
         return;
     m_count5 = static_cast<std::uint32_t>(count5);
     m_count6 = static_cast<std::uint32_t>(count6);
@@ -52,7 +50,8 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
     m_ratios.resize(triples);
     m_codes.resize(triples);
     {
-        std::vector<std::uint32_t> next(m_bucketStart.begin(), m_bucketStart.end() - 1);
+        std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> next(m_bucketStart.begin(),
+                                                                          m_bucketStart.end() - 1);
         std::uint32_t code = 0;
         for (int n4 = lower4; n4 <= upper4; ++n4)
             for (int n5 = lower5; n5 <= upper5; ++n5)
@@ -64,20 +63,34 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
                 }
     }
     // Within a bucket, by quotient (the order among equal floats does not
-    // matter: callers sort the codes they collect).
-    std::vector<std::pair<float, std::uint32_t>> bucket;
+    // matter: callers sort the codes they collect). Most buckets hold a few
+    // entries, sorted where they are; the rare crowded one through a copy.
+    constexpr std::uint32_t kFewEntries = 32;
+    std::vector<std::pair<float, std::uint32_t>> crowded;
     for (std::size_t b = 0; b < buckets; ++b) {
         const std::uint32_t first = m_bucketStart[b];
         const std::uint32_t last = m_bucketStart[b + 1];
-        if (last - first < 2)
+        if (last - first > kFewEntries) {
+            crowded.clear();
+            for (std::uint32_t i = first; i < last; ++i)
+                crowded.emplace_back(m_ratios[i], m_codes[i]);
+            std::sort(crowded.begin(), crowded.end());
+            for (std::uint32_t i = first; i < last; ++i) {
+                m_ratios[i] = crowded[i - first].first;
+                m_codes[i] = crowded[i - first].second;
+            }
             continue;
-        bucket.clear();
-        for (std::uint32_t i = first; i < last; ++i)
-            bucket.emplace_back(m_ratios[i], m_codes[i]);
-        std::sort(bucket.begin(), bucket.end());
-        for (std::uint32_t i = first; i < last; ++i) {
-            m_ratios[i] = bucket[i - first].first;
-            m_codes[i] = bucket[i - first].second;
+        }
+        for (std::uint32_t i = first + 1; i < last; ++i) {
+            const float ratio = m_ratios[i];
+            const std::uint32_t code = m_codes[i];
+            std::uint32_t j = i;
+            for (; j > first && m_ratios[j - 1] > ratio; --j) {
+                m_ratios[j] = m_ratios[j - 1];
+                m_codes[j] = m_codes[j - 1];
+            }
+            m_ratios[j] = ratio;
+            m_codes[j] = code;
         }
     }
 }
@@ -91,11 +104,8 @@ bool CompactRatioTable::Collect(double low, double high, std::size_t limit,
     if (to < m_ratios.front() || from > m_ratios.back())
         return true;
     std::size_t i = 0;
-    if (from > m_ratios.front()) {
-        // from lies inside the table's span, so its key is inside the index.
-        const float start = static_cast<float>(from);
-        i = m_bucketStart[std::min<std::size_t>(KeyOf(start) - m_firstKey,
-                                                m_bucketStart.size() - 1)];
+    if (const std::size_t bucket = BucketOf(low); bucket != kNoBucket) {
+        i = m_bucketStart[bucket];
         while (i > 0 && m_ratios[i - 1] >= from)
             --i;
         while (i < m_ratios.size() && m_ratios[i] < from)

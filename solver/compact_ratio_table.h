@@ -6,6 +6,9 @@
 // float rounding; the search decides every candidate exactly anyway.
 #pragma once
 
+#include "solver/huge_page_allocator.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +23,10 @@ public:
     static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
     // What the table's memory would be for `triples` entries.
     static constexpr std::size_t BytesFor(std::size_t triples) {
-        return triples * (kEntryBytes + kIndexBytesPerEntry);
+        // The two arrays of entries in whole huge pages, and the index with
+        // its copy while building, each rounded up by a huge page at most.
+        using Pages = HugePageAllocator<float>;
+        return 2 * Pages::BytesFor(triples) + triples * kIndexBytesPerEntry + 2 * Pages::kHugePage;
     }
 
     CompactRatioTable() = default;
@@ -30,8 +36,9 @@ public:
 
     bool empty() const { return m_ratios.empty(); }
     std::size_t MemoryBytes() const {
-        return m_ratios.capacity() * sizeof(float) + m_codes.capacity() * sizeof(std::uint32_t) +
-               m_bucketStart.capacity() * sizeof(std::uint32_t);
+        return m_ratios.get_allocator().BytesFor(m_ratios.capacity()) +
+               m_codes.get_allocator().BytesFor(m_codes.capacity()) +
+               m_bucketStart.get_allocator().BytesFor(m_bucketStart.capacity());
     }
 
     // Appends the code of every triple whose quotient N4 N6 / N5 lies in
@@ -40,6 +47,23 @@ public:
     // `limit` codes would be appended.
     bool Collect(double low, double high, std::size_t limit,
                  std::vector<std::uint32_t>& codes) const;
+
+    // Lookups of a big table go to places far apart in memory. A caller
+    // with many lookups to make names their windows' low ends first, in two
+    // rounds (for the index, then for the entries it points to), so that
+    // the memory fetches overlap instead of following one another; Collect
+    // answers the same either way.
+    [[gnu::always_inline]] void PrefetchIndex(double low) const {
+        if (const std::size_t bucket = BucketOf(low); bucket != kNoBucket)
+            __builtin_prefetch(&m_bucketStart[bucket], 0, 3);
+    }
+    [[gnu::always_inline]] void PrefetchEntries(double low) const {
+        if (const std::size_t bucket = BucketOf(low); bucket != kNoBucket) {
+            const std::uint32_t at = m_bucketStart[bucket];
+            __builtin_prefetch(m_ratios.data() + at, 0, 3);
+            __builtin_prefetch(m_codes.data() + at, 0, 3);
+        }
+    }
 
     // Codes increase with (n4, n5, n6) in lexicographic order.
     int N4Of(std::uint32_t code) const {
@@ -51,10 +75,24 @@ public:
     int N6Of(std::uint32_t code) const { return m_lower6 + static_cast<int>(code % m_count6); }
 
 private:
-    static constexpr std::size_t kEntryBytes = sizeof(float) + sizeof(std::uint32_t);
     // About one bucket per eight entries; the build needs a second copy.
     static constexpr std::size_t kEntriesPerBucket = 8;
     static constexpr std::size_t kIndexBytesPerEntry = 1;
+
+    // A float quotient is within 2^-24 of the double one; lookups widen by more.
+    static constexpr double kFloatSlack = 1.0 / (1 << 22);
+    static constexpr std::size_t kNoBucket = SIZE_MAX;
+
+    // The bucket where a lookup from `low` starts, when the widened low end
+    // lies inside the table's span (its key is then inside the index);
+    // kNoBucket otherwise.
+    [[gnu::always_inline]] std::size_t BucketOf(double low) const {
+        const double from = low * (1.0 - kFloatSlack);
+        if (empty() || !(from > m_ratios.front()) || from > m_ratios.back())
+            return kNoBucket;
+        return std::min<std::size_t>(KeyOf(static_cast<float>(from)) - m_firstKey,
+                                     m_bucketStart.size() - 1);
+    }
 
     // Positive floats order as their bit patterns, so the top bits are a
     // key that grows with the value, spread evenly on a logarithmic scale.
@@ -65,11 +103,12 @@ private:
     int m_lower6 = 0;
     std::uint32_t m_count5 = 1;
     std::uint32_t m_count6 = 1;
-    std::vector<float> m_ratios;  // ascending
-    std::vector<std::uint32_t> m_codes;
+    // Read at random places: in huge pages.
+    std::vector<float, HugePageAllocator<float>> m_ratios;  // ascending
+    std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> m_codes;
     int m_shift = 0;
     std::uint32_t m_firstKey = 0;
-    std::vector<std::uint32_t> m_bucketStart;  // first entry with key >= m_firstKey + b
+    std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> m_bucketStart;  // first entry with key >= m_firstKey + b
 };
 
 }  // namespace tervane

@@ -256,6 +256,13 @@ bool SearchEngine::CollectSinglePairPlane() {
 // The table of N4 N6 / N5: reduction = (N4 N6 / N5) / s with
 // s = N1 N3 / N2 (see SearchN4Loop).
 bool SearchEngine::CollectTriplePlane() {
+    // One lookup per N3, each far from the others in a table much larger
+    // than the caches: the places are asked for ahead (see PrefetchIndex).
+    const double perN3 = static_cast<double>(m_n[0]) / m_n[1];
+    for (int n3 = m_bounds.lower[2]; n3 <= m_bounds.upper[2]; ++n3)
+        m_tripleTable.PrefetchIndex(m_low * (perN3 * n3));
+    for (int n3 = m_bounds.lower[2]; n3 <= m_bounds.upper[2]; ++n3)
+        m_tripleTable.PrefetchEntries(m_low * (perN3 * n3));
     for (m_n[2] = m_bounds.lower[2]; m_n[2] <= m_bounds.upper[2]; ++m_n[2]) {
         if (!MayHoldSolutions(3, false))
             continue;

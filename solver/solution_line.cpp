@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -51,19 +52,39 @@ char* WriteInteger(char* out, long long value, int width) {
 
 // The printed value in thousandths, when "%*.3f" prints it as digits, a
 // full stop and three digits within the width; nullopt otherwise.
+//
+// printf rounds the exact binary value to three decimals, ties to even.
+// With value = m 2^-s (m the 53-bit significand), value * 1000 is the
+// integer m * 1000 (below 2^63) shifted right by s, so the rounding is one
+// shift and a look at the bits shifted out: exact, without writing digits.
 std::optional<std::uint64_t> PrintedThousandths(double value, int width) {
     if (!std::isfinite(value) || std::signbit(value))
         return std::nullopt;
-    char text[kMaxSolutionLineChars];
-    const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
-    const auto length = result.ptr - text;
-    if (length > width)
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased = static_cast<int>(bits >> 52);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t significand = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int shift = 1075 - (biased == 0 ? 1 : biased);  // value = significand 2^-shift
+    // From 2^52 up, the value is far beyond every width.
+    if (shift <= 0)
         return std::nullopt;
     std::uint64_t thousandths = 0;
-    for (const char* c = text; c != result.ptr; ++c)
-        if (*c != '.')
-            thousandths = thousandths * 10 + static_cast<std::uint64_t>(*c - '0');
+    // Below 2^-11 the value is under half a thousandth: "0.000".
+    if (shift < 64) {
+        const std::uint64_t scaled = significand * 1000;
+        thousandths = scaled >> shift;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (thousandths & 1) != 0))
+            ++thousandths;
+    }
+    // "%.3f" writes the integer part ("0" at least), a full stop and three
+    // decimals: width - 4 digits before the full stop at most.
+    std::uint64_t limit = 1000;
+    for (int digits = 0; digits < width - 4; ++digits)
+        limit *= 10;
+    if (thousandths >= limit)
+        return std::nullopt;
     return thousandths;
 }
 
@@ -134,21 +155,34 @@ std::optional<ListOrderKey> ListOrderKeyOf(GearTrainConfig config, double differ
     return key;
 }
 
+namespace {
+
+// A field of a keyed line: `value` right-aligned in `width` characters,
+// with a full stop before its last three digits when `thousandths`. The key
+// guarantees that it fits (digits that would not are left out). The digits
+// are written from the right, straight into the line.
+char* WriteKeyField(char* out, std::uint64_t value, int width, bool thousandths) {
+    std::memset(out, ' ', static_cast<std::size_t>(width));
+    char* at = out + width;
+    if (thousandths) {
+        for (int i = 0; i < 3; ++i, value /= 10)
+            *--at = static_cast<char>('0' + value % 10);
+        *--at = '.';
+    }
+    do {
+        *--at = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && at != out);
+    return out + width;
+}
+
+}  // namespace
+
 char* WriteSolutionLine(char* out, GearTrainConfig config, const ListOrderKey& key) {
-    const auto writeThousandths = [&out](std::uint64_t thousandths, int width) {
-        char text[24];
-        char* end = std::to_chars(text, text + sizeof text, thousandths / 1000).ptr;
-        *end++ = '.';
-        const auto decimals = static_cast<unsigned>(thousandths % 1000);
-        *end++ = static_cast<char>('0' + decimals / 100);
-        *end++ = static_cast<char>('0' + decimals / 10 % 10);
-        *end++ = static_cast<char>('0' + decimals % 10);
-        out = PadLeft(out, text, static_cast<std::size_t>(end - text), width);
-    };
-    writeThousandths(key.printed / kReductionScale, kDifferenceWidth);
-    writeThousandths(key.printed % kReductionScale, kReductionWidth);
+    out = WriteKeyField(out, key.printed / kReductionScale, kDifferenceWidth, true);
+    out = WriteKeyField(out, key.printed % kReductionScale, kReductionWidth, true);
     for (int g = 0; g < GearCount(config); ++g)
-        out = WriteInteger(out, key.teeth[static_cast<std::size_t>(g)], kToothWidth);
+        out = WriteKeyField(out, key.teeth[static_cast<std::size_t>(g)], kToothWidth, false);
     return out;
 }
 

@@ -320,7 +320,9 @@ TEST(SolutionLine, WritesPrintfsCharactersAndItsKeyAgreesWithTheLine) {
         }
     }
     for (const double odd : {-0.0, -1.0, kInf, -kInf, std::nan(""), 1e300, -1e-300, 99999.9995,
-                             999999.9994, 999999.9996, 9999.9995}) {
+                             999999.9994, 999999.9996, 9999.9995, 0.0, 4.9e-324, 1e-300,
+                             0.00048828125, 0.0004999, 0.0005, 0.0015, 0.0025, 4503599627370495.5,
+                             4503599627370496.0, 9999999.9995, 999999999.9995}) {
         const ToothCounts teeth{1, 2, 3, 4, 5, 6};
         const std::string line = FormatSolutionLine(C::TripleReduction, odd, odd, teeth);
         EXPECT_EQ(line, PrintfLine(C::TripleReduction, odd, odd, teeth));
