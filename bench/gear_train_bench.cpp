@@ -100,6 +100,10 @@ void Search(benchmark::State& state, std::string format) {
         RunSearch500(state, args);
 }
 
+// The whole search with --check-mesh, end to end, beside the plain search's
+// best time ("plain_search_ms").
+void SearchCheckMesh(benchmark::State& state, std::string format);
+
 // The solutions of Search500, found once.
 std::vector<ToothCounts> Solutions500() {
     class Collect final : public SearchHooks {
@@ -172,6 +176,15 @@ void MeshColumns(benchmark::State& state, std::string format) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void SearchCheckMesh(benchmark::State& state, std::string format) {
+    const double search = SearchSeconds(Search500(format));
+    std::vector<std::string> args = Search500(format);
+    args.insert(args.end(), {"--check-mesh", "--module", "2"});
+    for (auto _ : state)
+        RunSearch500(state, args);
+    state.counters["plain_search_ms"] = search * 1000.0;
+}
+
 const bool kRegistered = [] {
     for (const char* format : {"lines", "csv", "json"}) {
         benchmark::RegisterBenchmark((std::string("search/") + format + "_500").c_str(), Search,
@@ -181,6 +194,10 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark(
             (std::string("search/") + format + "_500_mesh_columns").c_str(), MeshColumns,
             std::string(format))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("search/") + format + "_500_check_mesh").c_str(),
+                                     SearchCheckMesh, std::string(format))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

@@ -1,5 +1,6 @@
 #include "cli/search_command.h"
 
+#include "cli/mesh_columns.h"
 #include "cli/option_values.h"
 #include "cli/output_sink.h"
 
@@ -86,6 +87,7 @@ struct SearchOptions {
     std::array<std::string, kGearSlots> gears{"20-40", "20-50", "20-40", "20-50", "20-40", "20-50"};
     std::array<CLI::Option*, kGearSlots> gearOptions{};
     std::string format = "lines";
+    MeshOptionTexts mesh;
 };
 
 template <typename T>
@@ -141,6 +143,31 @@ PreparedSearch Prepare(const SearchOptions& options) {
     return prepared;
 }
 
+// After the search, in list order (the search and its order stay as they
+// are): each solution's meshes are checked, the filters drop what fails
+// them, and the checks of the rest go into the csv columns and the json.
+void CheckMeshes(const MeshOptions& mesh, SearchReport& report, MeshTally& tally) {
+    std::vector<FoundSolution> kept;
+    kept.reserve(report.solutions.size());
+    ReportExtras& extras = report.extras;
+    extras.csvHeader = MeshCsvHeader(report.config);
+    for (const FoundSolution& solution : report.solutions) {
+        const TrainCheck train = CheckSolution(report.config, solution.teeth, mesh);
+        const bool keep = KeepSolution(train, mesh);
+        tally.Add(train, keep);
+        if (!keep)
+            continue;
+        kept.push_back(solution);
+        extras.csvColumns.push_back(MeshCsvColumns(train));
+        std::string& json = extras.jsonFields.emplace_back(",\"meshes\":");
+        AppendMeshesJson(json, train);
+    }
+    report.solutions = std::move(kept);
+    nlohmann::ordered_json check = MeshCheckJson(mesh);
+    check["dropped"] = tally.dropped;
+    extras.jsonMembers = ",\"meshCheck\":" + check.dump();
+}
+
 int RunSearch(const SearchOptions& options, const Streams& streams) {
     PreparedSearch prepared = Prepare(options);
     if (!prepared.error.empty()) {
@@ -148,6 +175,12 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
         return kExitRefused;
     }
     GearSearchInput& input = prepared.input;
+    const Checked<MeshOptions> readMesh = ReadMeshOptions(options.mesh);
+    if (const auto* refusal = std::get_if<std::string>(&readMesh)) {
+        streams.err << "tervane-cli search: " << *refusal << '\n';
+        return kExitRefused;
+    }
+    const MeshOptions& mesh = std::get<MeshOptions>(readMesh);
 
     SearchReport report;
     report.config = input.config;
@@ -162,6 +195,9 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
     hooks.ClearProgress();
     report.solutions = std::move(hooks.solutions);
     PutInListOrder(report.config, report.solutions);
+    MeshTally tally;
+    if (mesh.check)
+        CheckMeshes(mesh, report, tally);
 
     OutputSink sink(streams.out);
     WriteSolutions(report, kFormats.at(options.format), sink);
@@ -170,6 +206,8 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
         return kExitOutputLost;
     }
     streams.err << SummaryLine(report, input.maxSolutions) << '\n';
+    if (mesh.check)
+        streams.err << MeshSummaryLine(tally) << '\n';
 
     if (report.result.outcome == SearchOutcome::Stopped && g_interrupted)
         return kExitInterrupted;
@@ -228,6 +266,7 @@ void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
     search->add_option("--format", options->format, "lines, csv or json")
         ->type_name("FORMAT")
         ->capture_default_str();
+    AddMeshOptions(*search, options->mesh);
     search->footer(
         "Lines are sorted as the program's list sorts them: by the printed difference, then "
         "the printed reduction, then the tooth counts.\nExit status: 0 solutions listed, 1 none, "

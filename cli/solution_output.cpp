@@ -275,15 +275,20 @@ void PutInListOrder(GearTrainConfig config, std::vector<FoundSolution>& solution
 
 namespace {
 
-// Calls `write` with each solution in list order while the sink takes the
-// output.
+// Calls `write` with each solution's place and the solution, in list
+// order, while the sink takes the output.
 template <typename Write>
 void ForEachInListOrder(const SearchReport& report, OutputSink& out, Write write) {
-    for (const FoundSolution& s : report.solutions) {
+    for (std::size_t i = 0; i < report.solutions.size(); ++i) {
         if (out.failed())
             return;
-        write(s);
+        write(i, report.solutions[i]);
     }
+}
+
+// The caller's text for the solution at place i, or nullptr.
+const std::string* ExtraAt(const std::vector<std::string>& extras, std::size_t i) {
+    return i < extras.size() ? &extras[i] : nullptr;
 }
 
 }  // namespace
@@ -291,10 +296,11 @@ void ForEachInListOrder(const SearchReport& report, OutputSink& out, Write write
 void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink& out) {
     const GearTrainConfig config = report.config;
     const int gears = GearCount(config);
+    const ReportExtras& extras = report.extras;
     constexpr std::size_t kMaxNumberChars = 64;
     switch (format) {
     case OutputFormat::Lines:
-        ForEachInListOrder(report, out, [&out, config](const FoundSolution& s) {
+        ForEachInListOrder(report, out, [&out, config](std::size_t, const FoundSolution& s) {
             char* at = WriteLine(out.Reserve(kMaxSolutionLineChars + 1), config, s);
             *at++ = '\n';
             out.Commit(at);
@@ -304,8 +310,10 @@ void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink&
         out.Append("difference,reduction");
         for (int g = 0; g < gears; ++g)
             out.Append(",N" + std::to_string(g + 1));
+        out.Append(extras.csvHeader);
         out.Append("\n");
-        ForEachInListOrder(report, out, [&out, gears](const FoundSolution& s) {
+        ForEachInListOrder(report, out, [&](std::size_t i, const FoundSolution& s) {
+            const std::string* extra = ExtraAt(extras.csvColumns, i);
             char* at = out.Reserve(2 * kMaxNumberChars + 12 * kGearSlots + 2);
             at = WriteFull(at, s.difference);
             *at++ = ',';
@@ -313,6 +321,11 @@ void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink&
             for (int g = 0; g < gears; ++g) {
                 *at++ = ',';
                 at = WriteInteger(at, s.teeth[static_cast<std::size_t>(g)]);
+            }
+            if (extra) {
+                out.Commit(at);
+                out.Append(*extra);
+                at = out.Reserve(1);
             }
             *at++ = '\n';
             out.Commit(at);
@@ -325,9 +338,11 @@ void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink&
         AppendJsonString(out, ConfigName(config));
         out.Append(",\"outcome\":");
         AppendJsonString(out, OutcomeName(report.result.outcome));
-        out.Append(",\"count\":" + std::to_string(report.result.count) + ",\"solutions\":[");
+        out.Append(",\"count\":" + std::to_string(report.result.count));
+        out.Append(extras.jsonMembers);
+        out.Append(",\"solutions\":[");
         bool first = true;
-        ForEachInListOrder(report, out, [&out, &first, config, gears](const FoundSolution& s) {
+        ForEachInListOrder(report, out, [&](std::size_t i, const FoundSolution& s) {
             out.Append(first ? "{\"line\":" : ",{\"line\":");
             first = false;
             char line[kMaxSolutionLineChars];
@@ -348,6 +363,11 @@ void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink&
                 at = WriteInteger(at, s.teeth[static_cast<std::size_t>(g)]);
             }
             *at++ = ']';
+            if (const std::string* extra = ExtraAt(extras.jsonFields, i)) {
+                out.Commit(at);
+                out.Append(*extra);
+                at = out.Reserve(1);
+            }
             *at++ = '}';
             out.Commit(at);
         });

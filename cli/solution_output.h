@@ -34,11 +34,22 @@ struct FoundSolution {
 // has one, on the lines' text otherwise.
 void PutInListOrder(GearTrainConfig config, std::vector<FoundSolution>& solutions);
 
+// What a caller adds to the csv and json of a report, as text: the mesh
+// checks of `search --check-mesh`. Each piece starts with a comma, so it
+// appends to a row or an object as it is. Empty: nothing is added.
+struct ReportExtras {
+    std::string csvHeader;                // after "difference,reduction,N1,..."
+    std::string jsonMembers;              // after "count", before "solutions"
+    std::vector<std::string> csvColumns;  // per solution, in list order
+    std::vector<std::string> jsonFields;  // per solution, after "teeth"
+};
+
 // The report of one finished search, in list order.
 struct SearchReport {
     GearTrainConfig config = GearTrainConfig::SingleReduction;
     SearchResult result;
     std::vector<FoundSolution> solutions;
+    ReportExtras extras;
 };
 
 class OutputSink;
