@@ -145,12 +145,14 @@ PreparedSearch Prepare(const SearchOptions& options) {
 
 // After the search, in list order (the search and its order stay as they
 // are): each solution's meshes are checked, the filters drop what fails
-// them, and the checks of the rest go into the csv columns and the json.
-void CheckMeshes(const MeshOptions& mesh, SearchReport& report, MeshTally& tally) {
+// them, and the checks of the rest go into the csv columns or the json.
+void CheckMeshes(const MeshOptions& mesh, OutputFormat format, SearchReport& report,
+                 MeshTally& tally) {
     std::vector<FoundSolution> kept;
     kept.reserve(report.solutions.size());
     ReportExtras& extras = report.extras;
-    extras.csvHeader = MeshCsvHeader(report.config);
+    if (format == OutputFormat::Csv)
+        extras.csvHeader = MeshCsvHeader(report.config);
     for (const FoundSolution& solution : report.solutions) {
         const TrainCheck train = CheckSolution(report.config, solution.teeth, mesh);
         const bool keep = KeepSolution(train, mesh);
@@ -158,14 +160,19 @@ void CheckMeshes(const MeshOptions& mesh, SearchReport& report, MeshTally& tally
         if (!keep)
             continue;
         kept.push_back(solution);
-        extras.csvColumns.push_back(MeshCsvColumns(train));
-        std::string& json = extras.jsonFields.emplace_back(",\"meshes\":");
-        AppendMeshesJson(json, train);
+        if (format == OutputFormat::Csv) {
+            extras.csvColumns.push_back(MeshCsvColumns(train));
+        } else if (format == OutputFormat::Json) {
+            std::string& json = extras.jsonFields.emplace_back(",\"meshes\":");
+            AppendMeshesJson(json, train);
+        }
     }
     report.solutions = std::move(kept);
-    nlohmann::ordered_json check = MeshCheckJson(mesh);
-    check["dropped"] = tally.dropped;
-    extras.jsonMembers = ",\"meshCheck\":" + check.dump();
+    if (format == OutputFormat::Json) {
+        nlohmann::ordered_json check = MeshCheckJson(mesh);
+        check["dropped"] = tally.dropped;
+        extras.jsonMembers = ",\"meshCheck\":" + check.dump();
+    }
 }
 
 int RunSearch(const SearchOptions& options, const Streams& streams) {
@@ -197,7 +204,7 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
     PutInListOrder(report.config, report.solutions);
     MeshTally tally;
     if (mesh.check)
-        CheckMeshes(mesh, report, tally);
+        CheckMeshes(mesh, kFormats.at(options.format), report, tally);
 
     OutputSink sink(streams.out);
     WriteSolutions(report, kFormats.at(options.format), sink);
