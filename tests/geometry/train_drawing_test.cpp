@@ -295,7 +295,7 @@ DecodedPng DecodePng(const std::vector<std::uint8_t>& file) {
         std::uint8_t* out = &png.pixels[y * stride];
         for (std::size_t i = 0; i < stride; ++i) {
             const std::uint8_t left = i >= 3 ? out[i - 3] : 0;
-            const std::uint8_t up = y > 0 ? out[i - stride] : 0;
+            const std::uint8_t up = y > 0 ? png.pixels[(y - 1) * stride + i] : 0;
             switch (filter) {
             case 0:
                 out[i] = in[i];

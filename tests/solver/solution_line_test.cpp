@@ -248,10 +248,10 @@ public:
         double value = 0.0;
         switch (pick(0, 4)) {
         case 0:  // an exact tie: an odd multiple of 1/16 has four decimals ending in 5
-            value = (2 * pick(0, static_cast<int>(top * 8)) + 1) / 16.0;
+            value = (2.0 * pick(0, static_cast<int>(top * 8)) + 1) / 16.0;
             break;
         case 1:  // a decimal half
-            value = (2 * pick(0, static_cast<int>(std::min(top * 1000, 2e9))) + 1) / 2000.0;
+            value = (2.0 * pick(0, static_cast<int>(std::min(top * 1000, 2e9))) + 1) / 2000.0;
             break;
         case 2:
             value = std::uniform_real_distribution<double>(0.0, top)(m_rng);
