@@ -1,6 +1,7 @@
 #include "dialogs/contact_ratio_dlg.h"
 
 #include "common/number_text.h"
+#include "framework/controls.h"
 #include "framework/resource_images.h"
 #include "res/resource_bundle.h"
 #include "res/resource_ids.h"
@@ -26,14 +27,9 @@ void DDX_Shown(DataExchange& dx, int id, double& value) {
         edit->setToolTip(edit->text());
 }
 
-struct FieldName {
-    int id;
-    const char* name;
-};
-
 // The fields have no caption of their own: each is named by its row label
 // and its gear's column heading, or by its own label.
-constexpr FieldName kFieldNames[] = {
+constexpr AccessibleName kFieldNames[] = {
     {IDC_CR_TOOTH_SIZE, "Diametral Pitch or Module"},
     {IDC_CR_TEETH1, "First Gear Number Of Teeth"},
     {IDC_CR_TEETH2, "Second Gear Number Of Teeth"},
@@ -81,8 +77,7 @@ void CContactRatioDlg::DoDataExchange(DataExchange& dx) {
 bool CContactRatioDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     setWindowIcon(LoadIcon(IDR_MAINFRAME));
-    for (const FieldName& field : kFieldNames)
-        GetDlgItem(field.id)->setAccessibleName(QString::fromUtf8(field.name));
+    SetAccessibleNames(Controls(), kFieldNames);
     CheckDlgButton(IDC_CR_PITCH, true);
     return true;  // the focus goes to the first tab stop, CALCULATE
 }

@@ -74,15 +74,10 @@ constexpr ToolTipEntry kToolTips[] = {
     {IDC_CONFIG_COMBO, IDS_CONFIG_TIP},
 };
 
-struct AccessibleNameEntry {
-    int controlId;
-    const char* name;
-};
-
 // Controls whose name does not come from their own caption: edits, the
 // selector, the list and the progress bar take the text of their label or
 // say what they are for. Gear fields are named from the gear table.
-constexpr AccessibleNameEntry kAccessibleNames[] = {
+constexpr AccessibleName kAccessibleNames[] = {
     {IDC_CONFIG_COMBO, "Choose Number of Gears"},
     {IDC_TARGET, "Target Reduction"},
     {IDC_RANGE, "Convergence Range"},
@@ -325,8 +320,7 @@ void CQuadrelView::PrepareControls() {
     if (m_controlsPrepared)
         return;
     m_controlsPrepared = true;
-    for (const AccessibleNameEntry& entry : kAccessibleNames)
-        GetDlgItem(entry.controlId)->setAccessibleName(QString::fromUtf8(entry.name));
+    SetAccessibleNames(Controls(), kAccessibleNames);
     for (int gear = 0; gear < kGearSlots; ++gear) {
         const QString name = QString::fromUtf8(kGearRows[gear].name);
         m_minimumEdits[gear]->setAccessibleName(name + QStringLiteral(" minimum"));

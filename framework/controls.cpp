@@ -1,5 +1,7 @@
 #include "framework/controls.h"
 
+#include "framework/control_host.h"
+
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +13,12 @@
 #include <algorithm>
 
 namespace tervane {
+
+void SetAccessibleNames(const ControlHost& controls, std::span<const AccessibleName> names) {
+    for (const AccessibleName& entry : names)
+        if (QWidget* control = controls.Item(entry.controlId))
+            control->setAccessibleName(QString::fromUtf8(entry.name));
+}
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <span>
 
 namespace tervane {
 
@@ -36,6 +37,15 @@ int AddString(QListWidget* list, const QString& text);
 // does not matter), or -1.
 int FindStringPrefix(const QComboBox* combo, const QString& prefix);
 int FindStringPrefix(const QListWidget* list, const QString& prefix);
+
+// The name a screen reader (and a desktop test tool) finds a control by,
+// for the controls without a caption of their own.
+struct AccessibleName {
+    int controlId;
+    const char* name;
+};
+class ControlHost;
+void SetAccessibleNames(const ControlHost& controls, std::span<const AccessibleName> names);
 
 // Lets an edit accept digits only from the keyboard. Text set by the program
 // and pasted text are not filtered, as with the platform's number style.
