@@ -1,5 +1,6 @@
 #include "cli/mesh_columns.h"
 
+#include "cli/solution_output.h"
 #include "common/number_text.h"
 
 #include <CLI/CLI.hpp>
@@ -35,25 +36,18 @@ void AppendCsvNumber(std::string& out, double value) {
         out += FormatGeneral(value);
         return;
     }
-    char buffer[64];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    out.append(buffer, error == std::errc{} ? end : buffer);
+    char buffer[32];
+    out.append(buffer, WriteFull(buffer, value));
 }
 
-// As nlohmann::json writes a double: the shortest text that reads back the
-// same, with ".0" on whole numbers; not finite as the quoted text.
+// As nlohmann::json writes a double; not finite as the quoted text.
 void AppendJsonNumber(std::string& out, double value) {
     if (!std::isfinite(value)) {
         out += '"' + FormatGeneral(value) + '"';
         return;
     }
     char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string_view text(buffer, error == std::errc{} ? end - buffer : 0);
-    out += text;
-    if (text.find_first_of(".e") == std::string_view::npos)
-        out += ".0";
+    out.append(buffer, WriteJsonNumber(buffer, value));
 }
 
 void AppendJsonGears(std::string& out, bool first, bool second, int mesh) {

@@ -1,5 +1,7 @@
 #include "cli/option_values.h"
 
+#include "common/number_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -196,9 +198,7 @@ std::string EscapeForMessage(std::string_view text, std::size_t maxChars) {
 }
 
 std::string FormatNumber(double value) {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc{} ? std::string(buffer, end) : std::string("?");
+    return FormatShortest(value);
 }
 
 NumberText ReadNumberText(std::string_view text) {

@@ -48,6 +48,16 @@ std::uint64_t ScaledRounded(std::uint64_t significand, int shift, int p) {
 
 }  // namespace
 
+// A JSON number as nlohmann::json writes it (shortest round trip, "2.0"
+// for whole numbers), null for what JSON cannot hold.
+char* WriteJsonNumber(char* out, double value) {
+    if (!std::isfinite(value)) {
+        std::memcpy(out, "null", 4);
+        return out + 4;
+    }
+    return nlohmann::detail::to_chars(out, out + 64, value);
+}
+
 // "%.17g" prints the exact value rounded to 17 significant digits, ties to
 // even, in the shortest of its two styles, trailing zeros dropped.
 char* WriteFull(char* out, double value) {
@@ -111,16 +121,6 @@ namespace {
 
 char* WriteInteger(char* out, int value) {
     return std::to_chars(out, out + 12, value).ptr;
-}
-
-// A JSON number as nlohmann::json writes it (shortest round trip, "2.0"
-// for whole numbers), null for what JSON cannot hold.
-char* WriteJsonNumber(char* out, double value) {
-    if (!std::isfinite(value)) {
-        std::memcpy(out, "null", 4);
-        return out + 4;
-    }
-    return nlohmann::detail::to_chars(out, out + 64, value);
 }
 
 // A JSON string of printable ASCII (names, solution lines), escaped as

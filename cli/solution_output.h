@@ -65,6 +65,11 @@ void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink&
 // `out` with room for 32; returns the end.
 char* WriteFull(char* out, double value);
 
+// A JSON number as nlohmann::json writes it (shortest round trip, "2.0" for
+// whole numbers), "null" for what JSON cannot hold, to `out` with room for
+// 64; returns the end.
+char* WriteJsonNumber(char* out, double value);
+
 // A list of solution lines with the configuration and the target they were
 // found for. The lines carry their numbers rounded to three decimals; the
 // csv and json carry full precision, so the reduction is computed again
