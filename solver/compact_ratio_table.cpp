@@ -1,32 +1,109 @@
 #include "solver/compact_ratio_table.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <barrier>
 #include <cmath>
+#include <functional>
+#include <latch>
 #include <numeric>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 namespace tervane {
 
 namespace {
 
-// Runs fn(first, last) over [0, count) in about equal parts on up to
-// `threads` threads (the caller's among them), and returns when all are done.
-template <typename Fn>
-void InParts(int threads, std::size_t count, Fn fn) {
-    const std::size_t parts = std::clamp<std::size_t>(
-        static_cast<std::size_t>(std::max(threads, 1)), 1, std::max<std::size_t>(count, 1));
-    if (parts == 1) {
-        fn(std::size_t{0}, count);
-        return;
-    }
+// The triples each thread of a building takes at least: fewer would not
+// pay for starting the thread.
+constexpr std::size_t kTriplesPerThread = std::size_t{1} << 16;
+
+// The part `part` of `parts` about equal parts of [0, count).
+std::pair<std::size_t, std::size_t> PartOf(std::size_t count, std::size_t part, std::size_t parts) {
+    return {count * part / parts, count * (part + 1) / parts};
+}
+
+// Runs every phase of `phases` (each a function of the part and the number of
+// parts) on up to `threads` threads, the caller's among them, each phase on
+// every thread before the next starts, and `between[i]` on one thread
+// between phase i and phase i + 1. The threads are started once for all
+// phases; as many as can be started take part.
+template <std::size_t N>
+void InPhases(std::size_t threads,
+              const std::array<std::function<void(std::size_t, std::size_t)>, N>& phases,
+              const std::array<std::function<void()>, N - 1>& between) {
+    std::size_t phase = 0;
+    const auto advance = [&]() noexcept {
+        if (phase < N - 1)
+            between[phase]();
+        ++phase;
+    };
+    std::size_t parts = 1;
+    std::optional<std::barrier<decltype(advance)>> sync;
+    const auto run = [&](std::size_t part) {
+        for (std::size_t i = 0; i < N; ++i) {
+            phases[i](part, parts);
+            if (parts > 1)
+                sync->arrive_and_wait();
+            else if (i < N - 1)
+                between[i]();
+        }
+    };
     std::vector<std::thread> helpers;
-    helpers.reserve(parts - 1);
-    for (std::size_t p = 1; p < parts; ++p)
-        helpers.emplace_back(fn, count * p / parts, count * (p + 1) / parts);
-    fn(std::size_t{0}, count / parts);
+    std::latch go(1);
+    for (std::size_t p = 1; p < threads; ++p) {
+        try {
+            helpers.emplace_back([&, p] {
+                go.wait();
+                run(p);
+            });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    parts = helpers.size() + 1;
+    if (parts > 1)
+        sync.emplace(static_cast<std::ptrdiff_t>(parts), advance);
+    go.count_down();
+    run(0);
     for (std::thread& helper : helpers)
         helper.join();
+}
+
+// Sorts a run of entries whose top bits (below `topBit`) are about evenly
+// spread, as those of one bucket are: a counting pass on the leading bits,
+// about one value per entry, leaves them nearly in order, and an insertion
+// sort finishes in about one step per entry. `scratch` is the caller's, so
+// that the runs of one thread share it.
+void SortSpread(std::uint32_t* first, std::uint32_t* last, int topBit,
+                std::vector<std::uint32_t>& scratch) {
+    const auto size = static_cast<std::size_t>(last - first);
+    if (size > 16) {
+        constexpr int kMaxLeadBits = 12;
+        const int leadBits =
+            std::min({kMaxLeadBits, topBit, static_cast<int>(std::bit_width(size))});
+        const int shift = topBit - leadBits;
+        std::array<std::uint32_t, (std::size_t{1} << kMaxLeadBits) + 1> starts;
+        const std::size_t values = std::size_t{1} << leadBits;
+        std::fill_n(starts.begin(), values + 1, 0);
+        for (const std::uint32_t* at = first; at < last; ++at)
+            ++starts[(*at >> shift) + 1];
+        std::partial_sum(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(values) + 1,
+                         starts.begin());
+        scratch.resize(size);
+        for (const std::uint32_t* at = first; at < last; ++at)
+            scratch[starts[*at >> shift]++] = *at;
+        std::copy(scratch.begin(), scratch.end(), first);
+    }
+    for (std::uint32_t* i = first + 1; i < last; ++i) {
+        const std::uint32_t value = *i;
+        std::uint32_t* j = i;
+        for (; j > first && value < *(j - 1); --j)
+            *j = *(j - 1);
+        *j = value;
+    }
 }
 
 }  // namespace
@@ -64,7 +141,8 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
     m_firstBucketKey = m_firstFineKey >> m_subBits;
     const std::size_t buckets = (m_lastFineKey >> m_subBits) - m_firstBucketKey + 1;
     using Pages = HugePageAllocator<std::uint32_t>;
-    if (Pages::BytesFor(static_cast<std::size_t>(triples)) + Pages::BytesFor(buckets + 1) >
+    if (Pages::BytesFor(static_cast<std::size_t>(triples) + kPadding) +
+            Pages::BytesFor(buckets + 1) >
         kMaxBytes)
         return;
 
@@ -74,21 +152,31 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
     // N4 range count and place at once (the counters are atomic); the order
     // they leave within a bucket is settled by sorting it.
     const std::uint32_t subMask = (std::uint32_t{1} << m_subBits) - 1;
-    const std::size_t n4Values = static_cast<std::size_t>(count4);
+    const auto n4Values = static_cast<std::size_t>(count4);
+    const std::size_t threadsWanted =
+        std::clamp<std::size_t>(static_cast<std::size_t>(triples) / kTriplesPerThread, 1,
+                                std::min(static_cast<std::size_t>(std::max(threads, 1)), n4Values));
     m_bucketStart.assign(buckets + 1, 0);
-    InParts(threads, n4Values, [&](std::size_t first, std::size_t last) {
+    m_entries.resize(static_cast<std::size_t>(triples) + kPadding);
+    // On one thread the counters are plain: a locked add per triple would
+    // cost more than the rest of the building.
+    const auto countTo = [](std::uint32_t& counter, std::size_t parts) {
+        if (parts > 1)
+            return std::atomic_ref(counter).fetch_add(1, std::memory_order_relaxed);
+        return counter++;
+    };
+    const std::uint64_t perN4 = count5 * count6;
+    const auto count = [&](std::size_t part, std::size_t parts) {
+        const auto [first, last] = PartOf(n4Values, part, parts);
         for (int n4 = lower4 + static_cast<int>(first); n4 < lower4 + static_cast<int>(last); ++n4)
             for (int n5 = lower5; n5 <= upper5; ++n5)
                 for (int n6 = lower6; n6 <= upper6; ++n6) {
                     const std::uint32_t key = FineKeyOf(quotient(n4, n5, n6));
-                    std::atomic_ref(m_bucketStart[(key >> m_subBits) - m_firstBucketKey + 1])
-                        .fetch_add(1, std::memory_order_relaxed);
+                    countTo(m_bucketStart[(key >> m_subBits) - m_firstBucketKey + 1], parts);
                 }
-    });
-    std::partial_sum(m_bucketStart.begin(), m_bucketStart.end(), m_bucketStart.begin());
-    m_entries.resize(static_cast<std::size_t>(triples));
-    const std::uint64_t perN4 = count5 * count6;
-    InParts(threads, n4Values, [&](std::size_t first, std::size_t last) {
+    };
+    const auto place = [&](std::size_t part, std::size_t parts) {
+        const auto [first, last] = PartOf(n4Values, part, parts);
         for (int n4 = lower4 + static_cast<int>(first); n4 < lower4 + static_cast<int>(last);
              ++n4) {
             auto code = static_cast<std::uint32_t>((std::uint64_t(n4) - lower4) * perN4);
@@ -96,26 +184,33 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
                 for (int n6 = lower6; n6 <= upper6; ++n6) {
                     const std::uint32_t key = FineKeyOf(quotient(n4, n5, n6));
                     const std::uint32_t at =
-                        std::atomic_ref(m_bucketStart[(key >> m_subBits) - m_firstBucketKey])
-                            .fetch_add(1, std::memory_order_relaxed);
+                        countTo(m_bucketStart[(key >> m_subBits) - m_firstBucketKey], parts);
                     m_entries[at] = ((key & subMask) << m_codeBits) | code++;
                 }
         }
-    });
-    std::copy_backward(m_bucketStart.begin(), m_bucketStart.end() - 1, m_bucketStart.end());
-    m_bucketStart[0] = 0;
+    };
     // Within a bucket by the key's low bits, which are the entries' top
     // bits, then by code (the order among equal keys does not matter to
     // callers, who sort the codes they collect, but the table is the same
     // on any number of threads).
-    InParts(threads, buckets, [&](std::size_t first, std::size_t last) {
-        for (std::size_t b = first; b < last; ++b) {
-            const auto from = m_entries.begin() + m_bucketStart[b];
-            const auto to = m_entries.begin() + m_bucketStart[b + 1];
-            if (to - from > 1)
-                std::sort(from, to);
-        }
-    });
+    const int topBit = m_codeBits + m_subBits;
+    const auto sort = [&](std::size_t part, std::size_t parts) {
+        const auto [first, last] = PartOf(buckets, part, parts);
+        std::vector<std::uint32_t> scratch;
+        for (std::size_t b = first; b < last; ++b)
+            SortSpread(m_entries.data() + m_bucketStart[b], m_entries.data() + m_bucketStart[b + 1],
+                       topBit, scratch);
+    };
+    InPhases<3>(threadsWanted, {count, place, sort},
+                {[&] {
+                     std::partial_sum(m_bucketStart.begin(), m_bucketStart.end(),
+                                      m_bucketStart.begin());
+                 },
+                 [&] {
+                     std::copy_backward(m_bucketStart.begin(), m_bucketStart.end() - 1,
+                                        m_bucketStart.end());
+                     m_bucketStart[0] = 0;
+                 }});
 }
 
 bool CompactRatioTable::Collect(double low, double high, std::size_t limit,
@@ -140,9 +235,15 @@ bool CompactRatioTable::Collect(double low, double high, std::size_t limit,
     for (std::uint32_t b = firstBucket; b <= lastBucket; ++b) {
         const std::uint32_t* at = entries + m_bucketStart[b];
         const std::uint32_t* end = entries + m_bucketStart[b + 1];
-        if (b == firstBucket)
+        if (b == firstBucket) {
+            // From the guess to the first entry at or above the window.
+            const std::uint32_t* begin = at;
+            at = entries + GuessInBucket(b, from);
+            while (at > begin && at[-1] >= fromEntry)
+                --at;
             while (at < end && *at < fromEntry)
                 ++at;
+        }
         for (; at < end; ++at) {
             if (b == lastBucket && *at > toEntry)
                 break;
@@ -150,6 +251,97 @@ bool CompactRatioTable::Collect(double low, double high, std::size_t limit,
                 return false;
             codes.push_back(*at & m_codeMask);
         }
+    }
+    return true;
+}
+
+// In three passes over the windows, each without waiting on the last:
+// their buckets, then those buckets' places in the index, then the
+// entries. A window inside one bucket is answered from the kWindow entries
+// about centred on its guess when they show the whole answer (they start
+// below the window or at the bucket's start, and end above it or at the
+// bucket's end); other windows are scanned (Collect).
+bool CompactRatioTable::CollectEach(const double* lows, const double* highs, std::size_t count,
+                                    std::size_t limit, std::vector<std::uint32_t>& codes,
+                                    std::size_t* ends) const {
+    // Set pass by pass (left uninitialized: the batch is on every plane's
+    // way).
+    struct Lookup {
+        std::uint32_t from;
+        std::uint32_t to;
+        std::uint32_t first;   // the window's first entry
+        std::uint32_t length;  // its entries, at most kWindow
+        std::uint32_t start;   // the bucket's first entry and its size
+        std::uint32_t size;
+        bool compared;  // answered from the window, not scanned
+    };
+    std::array<Lookup, kBatch> lookups;
+    count = std::min(count, kBatch);
+    for (std::size_t i = 0; i < count; ++i) {
+        Lookup& lookup = lookups[i];
+        const double low = lows[i];
+        const double high = highs[i];
+        lookup.compared = false;
+        if (empty() || !(low <= high) || !(low > 0.0))
+            continue;
+        lookup.from = FineKeyOf(low);
+        lookup.to = FineKeyOf(high);
+        lookup.compared = lookup.from >= m_firstFineKey && lookup.to <= m_lastFineKey &&
+                          (lookup.from >> m_subBits) == (lookup.to >> m_subBits);
+    }
+    const std::uint32_t* entries = m_entries.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        Lookup& lookup = lookups[i];
+        if (!lookup.compared)
+            continue;
+        const std::size_t bucket = (lookup.from >> m_subBits) - m_firstBucketKey;
+        lookup.start = m_bucketStart[bucket];
+        lookup.size = m_bucketStart[bucket + 1] - lookup.start;
+        const std::size_t guess = GuessInBucket(bucket, lookup.from);
+        constexpr std::size_t kHalf = kWindow / 2;
+        lookup.first = static_cast<std::uint32_t>(
+            lookup.size <= kWindow ? lookup.start
+                                   : std::clamp<std::size_t>(guess, lookup.start + kHalf,
+                                                             lookup.start + lookup.size - kHalf) -
+                                         kHalf);
+        lookup.length = std::min<std::uint32_t>(lookup.size, kWindow);
+        __builtin_prefetch(entries + lookup.first, 0, 3);
+        __builtin_prefetch(entries + lookup.first + kWindow - 1, 0, 3);
+    }
+    const std::uint32_t subMask = (std::uint32_t{1} << m_subBits) - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Lookup& lookup = lookups[i];
+        if (!lookup.compared) {
+            if (!Collect(lows[i], highs[i], limit, codes))
+                return false;
+            ends[i] = codes.size();
+            continue;
+        }
+        const std::uint32_t fromEntry = (lookup.from & subMask) << m_codeBits;
+        const std::uint32_t toEntry = ((lookup.to & subMask) << m_codeBits) | m_codeMask;
+        const std::uint32_t* window = entries + lookup.first;
+        std::uint32_t below = 0;
+        std::uint32_t inside = 0;
+        for (std::uint32_t k = 0; k < kWindow; ++k) {
+            const std::uint32_t valid = k < lookup.length ? 1 : 0;
+            below += valid & (window[k] < fromEntry ? 1 : 0);
+            inside += valid & (window[k] >= fromEntry ? 1 : 0) & (window[k] <= toEntry ? 1 : 0);
+        }
+        // Sorted entries: those before the window are below it when its
+        // first is, and those after it above when its last is.
+        const bool startsBelow = below > 0 || lookup.first == lookup.start;
+        const bool endsAbove = below + inside < lookup.length ||
+                               lookup.first + lookup.length == lookup.start + lookup.size;
+        if (!startsBelow || !endsAbove) {
+            if (!Collect(lows[i], highs[i], limit, codes))
+                return false;
+        } else if (inside > 0) {
+            if (inside > limit)
+                return false;
+            for (std::uint32_t k = below; k < below + inside; ++k)
+                codes.push_back(window[k] & m_codeMask);
+        }
+        ends[i] = codes.size();
     }
     return true;
 }

@@ -36,7 +36,7 @@ public:
         // The entries in whole huge pages, and the index (rounded up by a
         // huge page at most), about one bucket per kEntriesPerBucket.
         using Pages = HugePageAllocator<std::uint32_t>;
-        return Pages::BytesFor(triples) +
+        return Pages::BytesFor(triples + kPadding) +
                (triples / kEntriesPerBucket + kSpareBuckets) * sizeof(std::uint32_t) +
                Pages::kHugePage;
     }
@@ -60,19 +60,15 @@ public:
     bool Collect(double low, double high, std::size_t limit,
                  std::vector<std::uint32_t>& codes) const;
 
-    // Lookups of a big table go to places far apart in memory. A caller
-    // with many lookups to make names their windows' low ends first, in two
-    // rounds (for the index, then for the entries it points to), so that
-    // the memory fetches overlap instead of following one another; Collect
-    // answers the same either way.
-    [[gnu::always_inline]] void PrefetchIndex(double low) const {
-        if (const std::size_t bucket = BucketOf(low); bucket != kNoBucket)
-            __builtin_prefetch(&m_bucketStart[bucket], 0, 3);
-    }
-    [[gnu::always_inline]] void PrefetchEntries(double low) const {
-        if (const std::size_t bucket = BucketOf(low); bucket != kNoBucket)
-            __builtin_prefetch(m_entries.data() + m_bucketStart[bucket], 0, 3);
-    }
+    // Collect for up to kBatch windows at once, window i being [lows[i],
+    // highs[i]]: their codes are appended window by window, ends[i] the
+    // number of codes after window i's. The lookups' memory fetches
+    // overlap, and a narrow window (the common one, for a small range) is
+    // answered from the few entries around a guess without a branch per
+    // entry. Returns false as soon as one window has more than `limit`.
+    static constexpr std::size_t kBatch = 64;
+    bool CollectEach(const double* lows, const double* highs, std::size_t count, std::size_t limit,
+                     std::vector<std::uint32_t>& codes, std::size_t* ends) const;
 
     // Codes increase with (n4, n5, n6) in lexicographic order.
     int N4Of(std::uint32_t code) const {
@@ -84,26 +80,30 @@ public:
     int N6Of(std::uint32_t code) const { return m_lower6 + static_cast<int>(code % m_count6); }
 
 private:
+    // The entries a lookup compares at once around its guess, and the
+    // entries past the last one that keep such a read inside the table.
+    static constexpr std::size_t kWindow = 16;
+    static constexpr std::size_t kPadding = kWindow;
+
     static constexpr std::size_t kEntriesPerBucket = 8;
     // Buckets beyond the one per kEntriesPerBucket: the key's rounding
     // down to a power of two per octave, and the partial octaves at the ends.
     static constexpr std::size_t kSpareBuckets = 64;
     static constexpr int kFloatMantissaBits = 23;
-    static constexpr std::size_t kNoBucket = SIZE_MAX;
 
     // The fine key of a positive value: the top bits of its float.
     std::uint32_t FineKeyOf(double value) const {
         return std::bit_cast<std::uint32_t>(static_cast<float>(value)) >> m_fineShift;
     }
-    // The bucket where a lookup from `low` starts, when `low` lies inside
-    // the table's span; kNoBucket otherwise.
-    [[gnu::always_inline]] std::size_t BucketOf(double low) const {
-        if (empty() || !(low > 0.0))
-            return kNoBucket;
-        const std::uint32_t key = FineKeyOf(low);
-        if (key < m_firstFineKey || key > m_lastFineKey)
-            return kNoBucket;
-        return (key >> m_subBits) - m_firstBucketKey;
+    // Where in its bucket the entry of fine key `key` about lies. Buckets
+    // are narrow (a fraction of a per cent of the quotient), so the keys
+    // within one are close to evenly spread and the guess is a few entries
+    // off; the busiest buckets, in the middle of the span, hold dozens.
+    [[gnu::always_inline]] std::size_t GuessInBucket(std::size_t bucket, std::uint32_t key) const {
+        const std::uint32_t start = m_bucketStart[bucket];
+        const std::uint64_t size = m_bucketStart[bucket + 1] - start;
+        const std::uint64_t sub = key & ((std::uint32_t{1} << m_subBits) - 1);
+        return start + static_cast<std::size_t>((sub * size) >> m_subBits);
     }
 
     int m_lower4 = 0;

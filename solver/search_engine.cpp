@@ -31,6 +31,10 @@ constexpr std::size_t kMaxSortedCandidates = 64;
 // that collecting them ahead stays cheap.
 constexpr std::size_t kMaxPlaneCandidates = 1024;
 
+// The share of a table's building cost that the search spends without it
+// before it asks whether the table will be built anyway (TableDue).
+constexpr double kTableSampleShare = 1.0 / 32.0;
+
 // A table is built only when the lookups it saves cost more than this many
 // times its building, counted per entry: building sorts each entry (tens
 // of nanoseconds), while an N6 run costs a few per N5 and lookup.
@@ -164,14 +168,28 @@ void SearchEngine::BuildPairTable() {
     m_probedN4.reserve(m_n4Reciprocals.size());
 }
 
+// Whether a table whose building costs `buildWork` is due after `work`
+// without it: once the work has reached the building's cost, or earlier,
+// after a first share of it, when the solutions found so far are so few
+// that the limit will not be met before that work is done (so the table
+// will be built anyway, and the sooner the more it saves).
+bool SearchEngine::TableDue(double work, double buildWork) const {
+    if (work >= buildWork)
+        return true;
+    if (work < buildWork * kTableSampleShare)
+        return false;
+    const double projected = static_cast<double>(m_count) * (buildWork / work);
+    return projected < 0.5 * static_cast<double>(m_maxSolutions);
+}
+
 // Between N4 loops (where no plan depends on the block method), the tables
-// whose work without them has reached their building cost are built.
+// that are due (TableDue) are built.
 void SearchEngine::BuildTablesThatPay() {
-    if (m_pairTablePending && m_workWithoutPairTable >= m_pairTableBuildWork)
+    if (m_pairTablePending && TableDue(m_workWithoutPairTable, m_pairTableBuildWork))
         BuildPairTable();
     if (!m_tripleTableWanted)
         return;
-    bool due = m_workWithoutTripleTable >= m_tripleTableBuildWork;
+    bool due = TableDue(m_workWithoutTripleTable, m_tripleTableBuildWork);
     if (!due && m_buildTripleTableBy && ++m_n4LoopsSinceClock >= 1024) {
         m_n4LoopsSinceClock = 0;
         due = std::chrono::steady_clock::now() >= *m_buildTripleTableBy;
@@ -360,28 +378,51 @@ bool SearchEngine::CollectSinglePairPlane() {
 }
 
 // The table of N4 N6 / N5: reduction = (N4 N6 / N5) / s with
-// s = N1 N3 / N2 (see SearchN4Loop).
+// s = N1 N3 / N2 (see SearchN4Loop), one lookup per N3, the lookups of
+// up to a batch of N3 values made at once.
 bool SearchEngine::CollectTriplePlane() {
-    // One lookup per N3, each far from the others in a table much larger
-    // than the caches: the places are asked for ahead (see PrefetchIndex).
-    const double perN3 = static_cast<double>(m_n[0]) / m_n[1];
-    for (int n3 = m_n3First; n3 <= m_n3Last; ++n3)
-        m_tripleTable->PrefetchIndex(m_low * (perN3 * n3));
-    for (int n3 = m_n3First; n3 <= m_n3Last; ++n3)
-        m_tripleTable->PrefetchEntries(m_low * (perN3 * n3));
-    for (m_n[2] = m_n3First; m_n[2] <= m_n3Last; ++m_n[2]) {
-        if (!MayHoldSolutions(3, false))
-            continue;
-        const int n3 = m_n[2];
-        const double scale = (static_cast<double>(m_n[0]) * n3) / m_n[1];
+    constexpr std::size_t kBatch = CompactRatioTable::kBatch;
+    std::array<int, kBatch> n3s;
+    std::array<double, kBatch> lows;
+    std::array<double, kBatch> highs;
+    std::array<std::size_t, kBatch> ends;
+    // The triple's one rule on N3 under N1 and N2 is N3 != N2, asked here
+    // directly (where the subtree is small MayHoldSolutions asks no rule;
+    // the N3 values searched all the same are decided by Evaluate). The
+    // scale carries one rounding more than N1 N3 / N2, far below the
+    // widening.
+    const int n2 = m_n[1];
+    const bool triple = m_config == GearTrainConfig::TripleReduction;
+    const bool ruleOut = m_combinationsBelow[3] > kSmallSubtree;
+    const double perN3 = static_cast<double>(m_n[0]) / n2;
+    for (int next = m_n3First; next <= m_n3Last;) {
+        std::size_t count = 0;
+        for (; next <= m_n3Last && count < kBatch; ++next) {
+            m_n[2] = next;
+            if (triple ? ruleOut && next == n2 : !MayHoldSolutions(3, false))
+                continue;
+            const double scale = perN3 * next;
+            n3s[count] = next;
+            lows[count] = m_low * scale;
+            highs[count] = m_high * scale;
+            ++count;
+        }
         m_candidates.clear();
-        if (!m_tripleTable->Collect(m_low * scale, m_high * scale, kMaxSortedCandidates,
-                                    m_candidates))
+        if (!m_tripleTable->CollectEach(lows.data(), highs.data(), count, kMaxSortedCandidates,
+                                        m_candidates, ends.data()))
             return false;
-        std::sort(m_candidates.begin(), m_candidates.end());
-        for (const std::uint32_t triple : m_candidates)
-            m_plane.push_back({n3, m_tripleTable->N4Of(triple), m_tripleTable->N5Of(triple),
-                               m_tripleTable->N6Of(triple)});
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto first = m_candidates.begin() + static_cast<std::ptrdiff_t>(from);
+            const auto last = m_candidates.begin() + static_cast<std::ptrdiff_t>(ends[i]);
+            from = ends[i];
+            if (first == last)
+                continue;
+            std::sort(first, last);
+            for (auto triple = first; triple != last; ++triple)
+                m_plane.push_back({n3s[i], m_tripleTable->N4Of(*triple),
+                                   m_tripleTable->N5Of(*triple), m_tripleTable->N6Of(*triple)});
+        }
         if (m_plane.size() > kMaxPlaneCandidates)
             return false;
     }

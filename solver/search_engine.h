@@ -127,6 +127,7 @@ private:
     void BuildTripleTable(int threads = 1);
     void BuildPairTable();
     void BuildTablesThatPay();
+    bool TableDue(double work, double buildWork) const;
 
     // What the target window can accept, decided once per search.
     enum class Window {

@@ -108,7 +108,8 @@ TEST(RatioTable, ReportsOverflowAndStaysEmptyWhenItCannotOrderTheQuotients) {
 
 // The compact table returns every triple whose quotient is in the window,
 // and nothing further off than its key's step, for a table of more entries
-// than the exact table holds, built on one thread or several.
+// than the exact table holds, built on one thread or several, looked up one
+// window at a time or many at once.
 TEST(CompactRatioTable, CollectsEveryQuotientInTheWindowAndOnlyNeighbours) {
     std::mt19937_64 rng(0x5eed000f);
     const auto pick = [&rng](int low, int high) {
@@ -134,6 +135,8 @@ TEST(CompactRatioTable, CollectsEveryQuotientInTheWindowAndOnlyNeighbours) {
         if (round < 2) {
             ASSERT_GT(all.size(), std::size_t{1} << 17);
         }
+        std::vector<double> lows, highs;
+        std::vector<std::vector<std::uint32_t>> answers;
         for (int query = 0; query < 40; ++query) {
             const Triple& on =
                 all[static_cast<std::size_t>(pick(0, static_cast<int>(all.size()) - 1))];
@@ -160,6 +163,9 @@ TEST(CompactRatioTable, CollectsEveryQuotientInTheWindowAndOnlyNeighbours) {
             ASSERT_TRUE(builtInParts.Collect(low, high, std::numeric_limits<std::size_t>::max(),
                                              gotInParts));
             ASSERT_EQ(gotInParts, got);
+            lows.push_back(low);
+            highs.push_back(high);
+            answers.push_back(got);
             std::vector<std::tuple<int, int, int>> gotTriples;
             for (std::uint32_t code : got)
                 gotTriples.emplace_back(table.N4Of(code), table.N5Of(code), table.N6Of(code));
@@ -173,6 +179,35 @@ TEST(CompactRatioTable, CollectsEveryQuotientInTheWindowAndOnlyNeighbours) {
                 } else if (found) {
                     ASSERT_TRUE(t.q >= low * (1 - 1e-6) && t.q <= high * (1 + 1e-6))
                         << "far neighbour " << t.q << " for " << low << " .. " << high;
+                }
+            }
+        }
+        // The windows looked up at once (the last batch short) give what
+        // one lookup each gives, window by window; a window with more
+        // codes than the limit fails the batch.
+        for (std::size_t first = 0; first < lows.size(); first += CompactRatioTable::kBatch / 2) {
+            const std::size_t count = std::min(lows.size() - first, CompactRatioTable::kBatch / 2);
+            std::vector<std::uint32_t> codes;
+            std::vector<std::size_t> ends(count);
+            ASSERT_TRUE(table.CollectEach(&lows[first], &highs[first], count,
+                                          std::numeric_limits<std::size_t>::max(), codes,
+                                          ends.data()));
+            std::size_t from = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                std::vector<std::uint32_t> window(
+                    codes.begin() + static_cast<std::ptrdiff_t>(from),
+                    codes.begin() + static_cast<std::ptrdiff_t>(ends[i]));
+                std::vector<std::uint32_t> want = answers[first + i];
+                std::sort(window.begin(), window.end());
+                std::sort(want.begin(), want.end());
+                ASSERT_EQ(window, want)
+                    << "window " << lows[first + i] << " .. " << highs[first + i];
+                from = ends[i];
+                if (!want.empty()) {
+                    std::vector<std::uint32_t> limited;
+                    std::size_t end = 0;
+                    EXPECT_FALSE(table.CollectEach(&lows[first + i], &highs[first + i], 1,
+                                                   want.size() - 1, limited, &end));
                 }
             }
         }
