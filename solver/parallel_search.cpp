@@ -26,6 +26,12 @@ constexpr int kSlicesPerWorker = 16;
 // enough that the records' memory stays small.
 constexpr int kSlicesAheadPerWorker = 4;
 
+// The work (as one thread's time) left to the workers for which they are
+// started before the search has run `alone` on the caller's thread, and
+// the share of it that pays for one worker's start.
+constexpr std::chrono::nanoseconds kWorthWorkers = std::chrono::microseconds(800);
+constexpr std::chrono::nanoseconds kWorkPerWorker = std::chrono::microseconds(200);
+
 }  // namespace
 
 bool SearchEngine::WorthThreads() const {
@@ -152,29 +158,46 @@ SearchResult SearchEngine::RunParallel(int threads, std::chrono::nanoseconds han
     // builds the big three-gear table. A table that comes to pay on the way
     // is built on every thread, and at the latest once the search has
     // spent `alone` without it.
+    // It goes on the workers earlier when an N1 searched with its tables
+    // in place shows that the rest would take long enough to pay for them.
     m_tableBuildThreads = threads;
     const auto started = std::chrono::steady_clock::now();
     if (threads > 1)
         m_buildTripleTableBy = started + alone;
+    const auto tablesSettled = [this] {
+        return !m_pairTablePending && !m_tripleTableWanted;
+    };
+    // The last N1's time alone, when its tables were settled; negative when not.
+    std::chrono::nanoseconds perN1{-1};
     int first = lower;
     for (; first <= upper; ++first) {
-        if (first < upper && std::chrono::steady_clock::now() - started >= alone)
+        const auto now = std::chrono::steady_clock::now();
+        if (first < upper && (now - started >= alone ||
+                              (perN1.count() >= 0 && perN1 * (upper - first + 1) >= kWorthWorkers)))
             break;
+        const bool settled = tablesSettled();
         m_n[0] = first;
         if (!SearchN2Loop())
             return {
                 m_count, m_end.outcome, {TeethLeft(m_bounds, m_initialTeeth, m_end), m_rangesLeft}};
         m_hooks.ReportProgress(ProgressPercent(first, lower, upper));
+        perN1 = settled ? std::chrono::steady_clock::now() - now : std::chrono::nanoseconds(-1);
     }
     if (first > upper || threads < 2)
         return {m_count, m_end.outcome, {TeethLeft(m_bounds, m_initialTeeth, m_end), m_rangesLeft}};
 
     // The rest in slices of consecutive N1 values, enough of them for the
-    // workers to balance, few enough that each is worth its hand-overs.
+    // workers to balance, few enough that each is worth its hand-overs; on
+    // as many workers as the rest's estimate gives each a share worth its
+    // start.
     const int remaining = upper - first + 1;
-    const int chunk = std::max(1, remaining / (threads * kSlicesPerWorker));
+    int wanted = threads;
+    if (perN1.count() >= 0)
+        wanted = static_cast<int>(
+            std::clamp<std::int64_t>((perN1 * remaining) / kWorkPerWorker, 2, threads));
+    const int chunk = std::max(1, remaining / (wanted * kSlicesPerWorker));
     const int slices = (remaining + chunk - 1) / chunk;
-    const int workers = std::min(threads, slices);
+    const int workers = std::min(wanted, slices);
     // Tables that pay are built now, before the workers start, and shared.
     if (m_pairTablePending)
         BuildPairTable();
