@@ -217,8 +217,9 @@ std::string PaintVector(const CairoApi& api, cairo_surface_t* surface, const Tra
 constexpr int kStripRows = 400;
 
 // The bytes of the PNG being encoded on this thread. libpng's write
-// callback is given only the png_struct, whose io pointer could be read
-// only through the table.
+// callback is given only the png_struct; the io pointer kept in it is read
+// through libpng (png_get_io_ptr), and the callback has no table to call it
+// with.
 thread_local std::string* tPngBytes = nullptr;
 
 void AppendPng(png_structp, png_bytep data, png_size_t length) {
