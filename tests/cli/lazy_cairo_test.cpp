@@ -40,8 +40,7 @@ std::string WhatLoadedCairoWrongly() {
     } steps[] = {
         {{"search", "--config", "single", "--n1", "20", "--n2", "40", "--target", "2"}, false},
         {{"pair", "--teeth", "20", "40", "--module", "2"}, false},
-        {{"draw", "--teeth", "20", "40", "--module", "2", "--width", "200", "--output", png},
-         true},
+        {{"draw", "--teeth", "20", "40", "--module", "2", "--width", "200", "--output", png}, true},
     };
     std::string wrong;
     for (const auto& step : steps) {

@@ -61,8 +61,8 @@ TEST(CairoLibrary, WhatCannotBeLoadedIsACleanErrorFromEveryEntryPoint) {
         // No half-filled table.
         EXPECT_EQ(library.api.cairo_create, nullptr);
         EXPECT_EQ(library.api.png_write_row, nullptr);
-        for (const DrawingFormat format : {DrawingFormat::Png, DrawingFormat::Svg,
-                                           DrawingFormat::Pdf}) {
+        for (const DrawingFormat format :
+             {DrawingFormat::Png, DrawingFormat::Svg, DrawingFormat::Pdf}) {
             const RenderedFile file = RenderTrainDrawingFile(library, drawing, format);
             EXPECT_EQ(file.error, library.error);
             EXPECT_EQ(file.bytes, "");
