@@ -65,6 +65,10 @@ void File(benchmark::State& state, DrawingFormat format) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         const RenderedFile file = RenderTrainDrawingFile(drawing, format);
+        if (!file.error.empty()) {
+            state.SkipWithError(file.error.c_str());
+            break;
+        }
         bytes = file.bytes.size();
         benchmark::DoNotOptimize(file.bytes.data());
     }

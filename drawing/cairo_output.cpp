@@ -1,13 +1,10 @@
 #include "drawing/cairo_output.h"
 
-#include <png.h>
-
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
-#include <cairo.h>
+#include "drawing/cairo_library.h"
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <memory>
 #include <numbers>
 
@@ -18,66 +15,66 @@ namespace {
 constexpr double kPointsPerInch = 72.0;
 constexpr double kMillimetresPerInchHere = 25.4;
 
-void SetColour(cairo_t* cr, Rgba c) {
-    cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+void SetColour(const CairoApi& api, cairo_t* cr, Rgba c) {
+    api.cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
 
-void SetStroke(cairo_t* cr, const Stroke& stroke) {
-    SetColour(cr, stroke.colour);
-    cairo_set_line_width(cr, stroke.width);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+void SetStroke(const CairoApi& api, cairo_t* cr, const Stroke& stroke) {
+    SetColour(api, cr, stroke.colour);
+    api.cairo_set_line_width(cr, stroke.width);
+    api.cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     if (stroke.dash > 0.0) {
         const double dashes[2] = {stroke.dash, stroke.dash};
-        cairo_set_dash(cr, dashes, 2, 0.0);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        api.cairo_set_dash(cr, dashes, 2, 0.0);
+        api.cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     } else {
-        cairo_set_dash(cr, nullptr, 0, 0.0);
+        api.cairo_set_dash(cr, nullptr, 0, 0.0);
     }
 }
 
 class CairoPainter final : public Painter {
 public:
-    explicit CairoPainter(cairo_t* cr) : m_cr(cr) {
-        cairo_font_options_t* font = cairo_font_options_create();
+    CairoPainter(const CairoApi& api, cairo_t* cr) : m_api(api), m_cr(cr) {
+        cairo_font_options_t* font = m_api.cairo_font_options_create();
         // Outlines as drawn, not fitted to the pixel grid: the same glyphs
         // at any scale, as the window draws them.
-        cairo_font_options_set_hint_style(font, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(font, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(font, CAIRO_ANTIALIAS_GRAY);
-        cairo_set_font_options(m_cr, font);
-        cairo_font_options_destroy(font);
+        m_api.cairo_font_options_set_hint_style(font, CAIRO_HINT_STYLE_NONE);
+        m_api.cairo_font_options_set_hint_metrics(font, CAIRO_HINT_METRICS_OFF);
+        m_api.cairo_font_options_set_antialias(font, CAIRO_ANTIALIAS_GRAY);
+        m_api.cairo_set_font_options(m_cr, font);
+        m_api.cairo_font_options_destroy(font);
     }
 
     void FillRect(const DrawingBox& box, Rgba colour) override {
-        cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
-        SetColour(m_cr, colour);
-        cairo_rectangle(m_cr, box.minX, box.minY, box.Width(), box.Height());
-        cairo_fill(m_cr);
-        cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_DEFAULT);
+        m_api.cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
+        SetColour(m_api, m_cr, colour);
+        m_api.cairo_rectangle(m_cr, box.minX, box.minY, box.Width(), box.Height());
+        m_api.cairo_fill(m_cr);
+        m_api.cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_DEFAULT);
     }
 
     void Polygon(const std::vector<Point2>& points, const Rgba* fill, const Stroke* edge) override {
         if (points.size() < 2)
             return;
         const auto path = [&] {
-            cairo_new_path(m_cr);
-            cairo_move_to(m_cr, points[0].x, points[0].y);
+            m_api.cairo_new_path(m_cr);
+            m_api.cairo_move_to(m_cr, points[0].x, points[0].y);
             for (std::size_t k = 1; k < points.size(); ++k)
-                cairo_line_to(m_cr, points[k].x, points[k].y);
-            cairo_close_path(m_cr);
+                m_api.cairo_line_to(m_cr, points[k].x, points[k].y);
+            m_api.cairo_close_path(m_cr);
         };
         if (fill) {
             path();
-            cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
-            cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
-            SetColour(m_cr, *fill);
-            cairo_fill(m_cr);
-            cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_DEFAULT);
+            m_api.cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
+            m_api.cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+            SetColour(m_api, m_cr, *fill);
+            m_api.cairo_fill(m_cr);
+            m_api.cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_DEFAULT);
         }
         if (edge) {
             path();
-            SetStroke(m_cr, *edge);
-            cairo_stroke(m_cr);
+            SetStroke(m_api, m_cr, *edge);
+            m_api.cairo_stroke(m_cr);
         }
     }
 
@@ -85,19 +82,20 @@ public:
         // Started at 3 o'clock and run counter-clockwise on the page, as
         // QPainter's ellipses run, so that dashes fall in the same places.
         const auto path = [&] {
-            cairo_new_path(m_cr);
-            cairo_arc_negative(m_cr, centre.x, centre.y, radius, 0.0, -2.0 * std::numbers::pi);
-            cairo_close_path(m_cr);
+            m_api.cairo_new_path(m_cr);
+            m_api.cairo_arc_negative(m_cr, centre.x, centre.y, radius, 0.0,
+                                     -2.0 * std::numbers::pi);
+            m_api.cairo_close_path(m_cr);
         };
         if (fill) {
             path();
-            SetColour(m_cr, *fill);
-            cairo_fill(m_cr);
+            SetColour(m_api, m_cr, *fill);
+            m_api.cairo_fill(m_cr);
         }
         if (edge) {
             path();
-            SetStroke(m_cr, *edge);
-            cairo_stroke(m_cr);
+            SetStroke(m_api, m_cr, *edge);
+            m_api.cairo_stroke(m_cr);
         }
     }
 
@@ -109,38 +107,38 @@ public:
         // long teeth, in millimetres), whatever the transformation.
         constexpr double kLayoutCap = 64.0;
         cairo_t* scratch = Scratch();
-        cairo_select_font_face(scratch, family.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                               CAIRO_FONT_WEIGHT_NORMAL);
+        m_api.cairo_select_font_face(scratch, family.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                                     CAIRO_FONT_WEIGHT_NORMAL);
         // The font's own cap height (of an "H" at size 1) sets the size.
-        cairo_set_font_size(scratch, 1.0);
+        m_api.cairo_set_font_size(scratch, 1.0);
         cairo_text_extents_t capital;
-        cairo_text_extents(scratch, "H", &capital);
+        m_api.cairo_text_extents(scratch, "H", &capital);
         if (!(capital.height > 0.0))
             return;
-        cairo_set_font_size(scratch, kLayoutCap / capital.height);
+        m_api.cairo_set_font_size(scratch, kLayoutCap / capital.height);
         cairo_text_extents_t extents;
-        cairo_text_extents(scratch, text.c_str(), &extents);
-        cairo_new_path(scratch);
-        cairo_move_to(scratch, -extents.x_advance / 2, kLayoutCap / 2);
-        cairo_text_path(scratch, text.c_str());
-        cairo_path_t* glyphs = cairo_copy_path(scratch);
-        cairo_new_path(scratch);
-        cairo_save(m_cr);
-        cairo_new_path(m_cr);
-        cairo_translate(m_cr, at.x, at.y);
-        cairo_scale(m_cr, capHeight / kLayoutCap, capHeight / kLayoutCap);
-        cairo_append_path(m_cr, glyphs);
-        SetColour(m_cr, colour);
-        cairo_fill(m_cr);
-        cairo_restore(m_cr);
-        cairo_path_destroy(glyphs);
+        m_api.cairo_text_extents(scratch, text.c_str(), &extents);
+        m_api.cairo_new_path(scratch);
+        m_api.cairo_move_to(scratch, -extents.x_advance / 2, kLayoutCap / 2);
+        m_api.cairo_text_path(scratch, text.c_str());
+        cairo_path_t* glyphs = m_api.cairo_copy_path(scratch);
+        m_api.cairo_new_path(scratch);
+        m_api.cairo_save(m_cr);
+        m_api.cairo_new_path(m_cr);
+        m_api.cairo_translate(m_cr, at.x, at.y);
+        m_api.cairo_scale(m_cr, capHeight / kLayoutCap, capHeight / kLayoutCap);
+        m_api.cairo_append_path(m_cr, glyphs);
+        SetColour(m_api, m_cr, colour);
+        m_api.cairo_fill(m_cr);
+        m_api.cairo_restore(m_cr);
+        m_api.cairo_path_destroy(glyphs);
     }
 
     ~CairoPainter() override {
         if (m_scratch) {
-            cairo_surface_t* surface = cairo_get_target(m_scratch);
-            cairo_destroy(m_scratch);
-            cairo_surface_destroy(surface);
+            cairo_surface_t* surface = m_api.cairo_get_target(m_scratch);
+            m_api.cairo_destroy(m_scratch);
+            m_api.cairo_surface_destroy(surface);
         }
     }
     CairoPainter(const CairoPainter&) = delete;
@@ -151,16 +149,17 @@ private:
     // the glyphs' outlines are laid out.
     cairo_t* Scratch() {
         if (!m_scratch) {
-            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-            m_scratch = cairo_create(surface);
-            cairo_font_options_t* font = cairo_font_options_create();
-            cairo_get_font_options(m_cr, font);
-            cairo_set_font_options(m_scratch, font);
-            cairo_font_options_destroy(font);
+            cairo_surface_t* surface = m_api.cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+            m_scratch = m_api.cairo_create(surface);
+            cairo_font_options_t* font = m_api.cairo_font_options_create();
+            m_api.cairo_get_font_options(m_cr, font);
+            m_api.cairo_set_font_options(m_scratch, font);
+            m_api.cairo_font_options_destroy(font);
         }
         return m_scratch;
     }
 
+    const CairoApi& m_api;
     cairo_t* m_cr;
     cairo_t* m_scratch = nullptr;
 };
@@ -171,16 +170,21 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+    decltype(&::cairo_surface_destroy) destroy;
+    void operator()(cairo_surface_t* s) const { destroy(s); }
 };
 struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
+    decltype(&::cairo_destroy) destroy;
+    void operator()(cairo_t* c) const { destroy(c); }
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
-std::string StatusText(cairo_status_t status) {
-    return cairo_status_to_string(status);
+Surface OwnedSurface(const CairoApi& api, cairo_surface_t* surface) {
+    return Surface(surface, {api.cairo_surface_destroy});
+}
+Context OwnedContext(const CairoApi& api, cairo_t* cr) {
+    return Context(cr, {api.cairo_destroy});
 }
 
 DrawingBox ExtentOrUnit(const TrainDrawing& drawing) {
@@ -189,19 +193,20 @@ DrawingBox ExtentOrUnit(const TrainDrawing& drawing) {
 
 // Paints a vector surface whose user space is the drawing's length unit,
 // moved so that the extent starts at the origin.
-std::string PaintVector(cairo_surface_t* surface, const TrainDrawing& drawing, double unitScale) {
+std::string PaintVector(const CairoApi& api, cairo_surface_t* surface, const TrainDrawing& drawing,
+                        double unitScale) {
     const DrawingBox box = ExtentOrUnit(drawing);
-    Context cr(cairo_create(surface));
-    cairo_scale(cr.get(), unitScale, unitScale);
-    CairoPainter painter(cr.get());
+    Context cr = OwnedContext(api, api.cairo_create(surface));
+    api.cairo_scale(cr.get(), unitScale, unitScale);
+    CairoPainter painter(api, cr.get());
     const DrawingBox target{0, 0, box.Width(), box.Height()};
     RenderTrainDrawing(drawing, painter, target, kVectorPaintOptions);
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        return StatusText(cairo_status(cr.get()));
+    if (api.cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+        return api.cairo_status_to_string(api.cairo_status(cr.get()));
     cr.reset();
-    cairo_surface_finish(surface);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-        return StatusText(cairo_surface_status(surface));
+    api.cairo_surface_finish(surface);
+    if (api.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return api.cairo_status_to_string(api.cairo_surface_status(surface));
     return {};
 }
 
@@ -211,55 +216,64 @@ std::string PaintVector(cairo_surface_t* surface, const TrainDrawing& drawing, d
 // picture's (160 MB).
 constexpr int kStripRows = 400;
 
-void AppendPng(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))
-        ->append(reinterpret_cast<const char*>(data), length);
+// The bytes of the PNG being encoded on this thread. libpng's write
+// callback is given only the png_struct; the io pointer kept in it is read
+// through libpng (png_get_io_ptr), and the callback has no table to call it
+// with.
+thread_local std::string* tPngBytes = nullptr;
+
+void AppendPng(png_structp, png_bytep data, png_size_t length) {
+    tPngBytes->append(reinterpret_cast<const char*>(data), length);
 }
 
 void NoFlush(png_structp) {}
 
 // The PNG of the drawing fitted into `pixels`, painted strip by strip. On
 // failure `bytes` is cleared and the reason returned.
-std::string EncodePngInStrips(const TrainDrawing& drawing, PixelSize pixels, std::string& bytes) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+std::string EncodePngInStrips(const CairoApi& api, const TrainDrawing& drawing, PixelSize pixels,
+                              std::string& bytes) {
+    png_structp png = api.png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return "out of memory";
-    png_infop info = png_create_info_struct(png);
+    png_infop info = api.png_create_info_struct(png);
     // Everything a longjmp could skip lives outside this frame or is plain.
     std::vector<png_byte> row(static_cast<std::size_t>(pixels.width) * 3);
-    cairo_surface_t* strip = nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
+    cairo_surface_t* volatile strip = nullptr;
+    // png_jmpbuf(png), through the table.
+    if (!info || setjmp(*api.png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
         if (strip)
-            cairo_surface_destroy(strip);
-        png_destroy_write_struct(&png, info ? &info : nullptr);
+            api.cairo_surface_destroy(strip);
+        api.png_destroy_write_struct(&png, info ? &info : nullptr);
+        tPngBytes = nullptr;
         bytes.clear();
         return "the PNG could not be encoded";
     }
-    png_set_write_fn(png, &bytes, AppendPng, NoFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width),
-                 static_cast<png_uint_32>(pixels.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    tPngBytes = &bytes;
+    api.png_set_write_fn(png, nullptr, AppendPng, NoFlush);
+    api.png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width),
+                     static_cast<png_uint_32>(pixels.height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Quick filters and compression: drawings are flat colour.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_level(png, 3);
-    png_write_info(png, info);
+    api.png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    api.png_set_compression_level(png, 3);
+    api.png_write_info(png, info);
     const DrawingBox target{0, 0, static_cast<double>(pixels.width),
                             static_cast<double>(pixels.height)};
     for (int top = 0; top < pixels.height; top += kStripRows) {
         const int rows = std::min(kStripRows, pixels.height - top);
-        strip = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.width, rows);
-        if (cairo_surface_status(strip) != CAIRO_STATUS_SUCCESS)
-            png_error(png, "no memory for a strip");
-        cairo_t* cr = cairo_create(strip);
-        cairo_translate(cr, 0, -top);
+        strip = api.cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.width, rows);
+        if (api.cairo_surface_status(strip) != CAIRO_STATUS_SUCCESS)
+            api.png_error(png, "no memory for a strip");
+        cairo_t* cr = api.cairo_create(strip);
+        api.cairo_translate(cr, 0, -top);
         {
-            CairoPainter painter(cr);
+            CairoPainter painter(api, cr);
             RenderTrainDrawing(drawing, painter, target);
         }
-        cairo_destroy(cr);
-        cairo_surface_flush(strip);
-        const unsigned char* data = cairo_image_surface_get_data(strip);
-        const int stride = cairo_image_surface_get_stride(strip);
+        api.cairo_destroy(cr);
+        api.cairo_surface_flush(strip);
+        const unsigned char* data = api.cairo_image_surface_get_data(strip);
+        const int stride = api.cairo_image_surface_get_stride(strip);
         for (int y = 0; y < rows; ++y) {
             const auto* pixel = reinterpret_cast<const std::uint32_t*>(data + y * stride);
             for (int x = 0; x < pixels.width; ++x) {
@@ -267,13 +281,14 @@ std::string EncodePngInStrips(const TrainDrawing& drawing, PixelSize pixels, std
                 row[3 * x + 1] = static_cast<png_byte>(pixel[x] >> 8);
                 row[3 * x + 2] = static_cast<png_byte>(pixel[x]);
             }
-            png_write_row(png, row.data());
+            api.png_write_row(png, row.data());
         }
-        cairo_surface_destroy(strip);
+        api.cairo_surface_destroy(strip);
         strip = nullptr;
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    api.png_write_end(png, info);
+    api.png_destroy_write_struct(&png, &info);
+    tPngBytes = nullptr;
     return {};
 }
 
@@ -292,22 +307,26 @@ PixelSize PngSizeFor(const DrawingBox& extent, const RasterSize& size) {
             std::max(1, static_cast<int>(std::lround(height)))};
 }
 
-ArgbImage RenderTrainDrawingImage(const TrainDrawing& drawing, int width, int height,
-                                  const PaintOptions& options) {
+ArgbImage RenderTrainDrawingImage(const CairoLibrary& library, const TrainDrawing& drawing,
+                                  int width, int height, const PaintOptions& options) {
     ArgbImage image;
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    if (!library.error.empty())
+        return image;
+    const CairoApi& api = library.api;
+    Surface surface =
+        OwnedSurface(api, api.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (api.cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return image;
     {
-        Context cr(cairo_create(surface.get()));
-        CairoPainter painter(cr.get());
+        Context cr = OwnedContext(api, api.cairo_create(surface.get()));
+        CairoPainter painter(api, cr.get());
         RenderTrainDrawing(drawing, painter,
                            {0, 0, static_cast<double>(width), static_cast<double>(height)},
                            options);
     }
-    cairo_surface_flush(surface.get());
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
+    api.cairo_surface_flush(surface.get());
+    const unsigned char* data = api.cairo_image_surface_get_data(surface.get());
+    const int stride = api.cairo_image_surface_get_stride(surface.get());
     image.width = width;
     image.height = height;
     image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -318,39 +337,57 @@ ArgbImage RenderTrainDrawingImage(const TrainDrawing& drawing, int width, int he
     return image;
 }
 
-RenderedFile RenderTrainDrawingFile(const TrainDrawing& drawing, DrawingFormat format,
-                                    const RasterSize& size) {
+RenderedFile RenderTrainDrawingFile(const CairoLibrary& library, const TrainDrawing& drawing,
+                                    DrawingFormat format, const RasterSize& size) {
     RenderedFile file;
+    if (!library.error.empty()) {
+        file.error = library.error;
+        return file;
+    }
+    const CairoApi& api = library.api;
     const DrawingBox box = ExtentOrUnit(drawing);
     const bool inches = drawing.unit == ToothSizeUnit::DiametralPitch;
     switch (format) {
     case DrawingFormat::Png:
-        file.error = EncodePngInStrips(drawing, PngSizeFor(drawing.extent, size), file.bytes);
+        file.error = EncodePngInStrips(api, drawing, PngSizeFor(drawing.extent, size), file.bytes);
         break;
     case DrawingFormat::Svg: {
         // User units of the drawing's length unit, the document sized in it.
-        Surface surface(cairo_svg_surface_create_for_stream(AppendBytes, &file.bytes, box.Width(),
-                                                            box.Height()));
-        cairo_svg_surface_set_document_unit(surface.get(),
-                                            inches ? CAIRO_SVG_UNIT_IN : CAIRO_SVG_UNIT_MM);
-        cairo_svg_surface_restrict_to_version(surface.get(), CAIRO_SVG_VERSION_1_1);
-        file.error = PaintVector(surface.get(), drawing, 1.0);
+        Surface surface =
+            OwnedSurface(api, api.cairo_svg_surface_create_for_stream(AppendBytes, &file.bytes,
+                                                                      box.Width(), box.Height()));
+        api.cairo_svg_surface_set_document_unit(surface.get(),
+                                                inches ? CAIRO_SVG_UNIT_IN : CAIRO_SVG_UNIT_MM);
+        api.cairo_svg_surface_restrict_to_version(surface.get(), CAIRO_SVG_VERSION_1_1);
+        file.error = PaintVector(api, surface.get(), drawing, 1.0);
         break;
     }
     case DrawingFormat::Pdf: {
         // PDF pages are measured in points: 72 to the inch.
         const double pointsPerUnit =
             inches ? kPointsPerInch : kPointsPerInch / kMillimetresPerInchHere;
-        Surface surface(cairo_pdf_surface_create_for_stream(
-            AppendBytes, &file.bytes, box.Width() * pointsPerUnit, box.Height() * pointsPerUnit));
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "Gear train");
-        file.error = PaintVector(surface.get(), drawing, pointsPerUnit);
+        Surface surface =
+            OwnedSurface(api, api.cairo_pdf_surface_create_for_stream(
+                                  AppendBytes, &file.bytes, box.Width() * pointsPerUnit,
+                                  box.Height() * pointsPerUnit));
+        api.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "Gear train");
+        file.error = PaintVector(api, surface.get(), drawing, pointsPerUnit);
         break;
     }
     }
     if (!file.error.empty())
         file.bytes.clear();
     return file;
+}
+
+ArgbImage RenderTrainDrawingImage(const TrainDrawing& drawing, int width, int height,
+                                  const PaintOptions& options) {
+    return RenderTrainDrawingImage(TheCairoLibrary(), drawing, width, height, options);
+}
+
+RenderedFile RenderTrainDrawingFile(const TrainDrawing& drawing, DrawingFormat format,
+                                    const RasterSize& size) {
+    return RenderTrainDrawingFile(TheCairoLibrary(), drawing, format, size);
 }
 
 }  // namespace tervane

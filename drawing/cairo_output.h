@@ -4,6 +4,10 @@
 // SVG and PDF are vector files at true size: an SVG in millimetres (or
 // inches for a diametral pitch), one user unit a millimetre (an inch); a
 // PDF page exactly the drawing's size. A PNG is fitted into its pixels.
+//
+// cairo and libpng are opened at the first drawing (cairo_library.h), not
+// linked: where they cannot be, nothing is drawn and a file's error says
+// why.
 #pragma once
 
 #include "drawing/painter.h"
@@ -39,7 +43,8 @@ struct ArgbImage {
     std::vector<std::uint32_t> pixels;
 };
 
-// The drawing rendered into a picture of the given size, fitted.
+// The drawing rendered into a picture of the given size, fitted; an empty
+// one (0 x 0) when cairo could not be loaded or had no memory for it.
 ArgbImage RenderTrainDrawingImage(const TrainDrawing& drawing, int width, int height,
                                   const PaintOptions& options = {});
 

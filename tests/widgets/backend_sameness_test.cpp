@@ -22,6 +22,11 @@ struct Difference {
 
 Difference Compare(const TrainDrawing& drawing, int width, int height) {
     const ArgbImage cairo = RenderTrainDrawingImage(drawing, width, height);
+    // An empty picture: cairo could not be loaded, or had no memory.
+    if (cairo.width != width || cairo.height != height) {
+        ADD_FAILURE() << "cairo drew no picture of " << width << " x " << height;
+        return {255.0, 1.0};
+    }
     QImage qt(width, height, QImage::Format_ARGB32);
     {
         QPainter painter(&qt);
@@ -81,6 +86,8 @@ TEST(BackEnds, TheComparisonSeesADifferentTrain) {
                                      2.0, ToothSizeUnit::Module, 20.0));
     const ArgbImage one = RenderTrainDrawingImage(a, 640, 400);
     const ArgbImage other = RenderTrainDrawingImage(b, 640, 400);
+    ASSERT_EQ(one.pixels.size(), 640u * 400u);
+    ASSERT_EQ(other.pixels.size(), one.pixels.size());
     int off = 0;
     for (std::size_t i = 0; i < one.pixels.size(); ++i)
         off += one.pixels[i] != other.pixels[i];
