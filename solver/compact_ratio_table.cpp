@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <barrier>
 #include <cmath>
 #include <functional>
@@ -11,14 +10,17 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace tervane {
 
 namespace {
 
 // The triples each thread of a building takes at least: fewer would not
-// pay for starting the thread.
-constexpr std::size_t kTriplesPerThread = std::size_t{1} << 16;
+// pay for starting the thread; and the most threads a building takes (each
+// has counters for every bucket).
+constexpr std::size_t kTriplesPerThread = std::size_t{1} << 17;
+constexpr std::size_t kMaxBuildThreads = 16;
 
 // The part `part` of `parts` about equal parts of [0, count).
 std::pair<std::size_t, std::size_t> PartOf(std::size_t count, std::size_t part, std::size_t parts) {
@@ -146,46 +148,82 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
         kMaxBytes)
         return;
 
-    // A counting sort on the bucket, with the index as its counters: bucket
-    // b's count goes to b + 1, the sums make them starts, placing moves each
-    // start to the next bucket's, and a shift puts them back. Parts of the
-    // N4 range count and place at once (the counters are atomic); the order
-    // they leave within a bucket is settled by sorting it.
+    // A counting sort on the bucket. Each part of the N4 range counts its
+    // triples per bucket in counters of its own; the counters then become
+    // each part's first place in each bucket (the parts' triples in N4
+    // order, so the entries are the same on any number of parts), the
+    // index the first place of each bucket, and each part places its
+    // triples without sharing a counter. The order within a bucket is
+    // settled by sorting it.
     const std::uint32_t subMask = (std::uint32_t{1} << m_subBits) - 1;
     const auto n4Values = static_cast<std::size_t>(count4);
-    const std::size_t threadsWanted =
-        std::clamp<std::size_t>(static_cast<std::size_t>(triples) / kTriplesPerThread, 1,
-                                std::min(static_cast<std::size_t>(std::max(threads, 1)), n4Values));
+    const std::size_t tableBytes = Pages::BytesFor(static_cast<std::size_t>(triples) + kPadding) +
+                                   Pages::BytesFor(buckets + 1);
+    const std::size_t countersBytes = buckets * sizeof(std::uint32_t);
+    const std::size_t threadsWanted = std::clamp<std::size_t>(
+        std::min({static_cast<std::size_t>(triples) / kTriplesPerThread,
+                  (kMaxBytes - tableBytes) / countersBytes,
+                  static_cast<std::size_t>(std::max(threads, 1)), n4Values}),
+        1, kMaxBuildThreads);
+    if (tableBytes + countersBytes > kMaxBytes)
+        return;
     m_bucketStart.assign(buckets + 1, 0);
     m_entries.resize(static_cast<std::size_t>(triples) + kPadding);
-    // On one thread the counters are plain: a locked add per triple would
-    // cost more than the rest of the building.
-    const auto countTo = [](std::uint32_t& counter, std::size_t parts) {
-        if (parts > 1)
-            return std::atomic_ref(counter).fetch_add(1, std::memory_order_relaxed);
-        return counter++;
-    };
+    std::vector<std::vector<std::uint32_t>> counters(threadsWanted);
+    std::array<std::uint32_t, kMaxBuildThreads + 1> partStarts{};
     const std::uint64_t perN4 = count5 * count6;
+    // The loops' constants as locals: the stores into the tables could
+    // otherwise alias them and have them read again for every triple.
+    const int fineShift = m_fineShift;
+    const int subBits = m_subBits;
+    const int codeBits = m_codeBits;
+    const std::uint32_t firstBucketKey = m_firstBucketKey;
+    const auto fineKeyOf = [fineShift](double value) {
+        return std::bit_cast<std::uint32_t>(static_cast<float>(value)) >> fineShift;
+    };
+    const auto bucketOf = [subBits, firstBucketKey](std::uint32_t key) {
+        return (key >> subBits) - firstBucketKey;
+    };
     const auto count = [&](std::size_t part, std::size_t parts) {
+        counters[part].assign(buckets, 0);
+        std::uint32_t* const counts = counters[part].data();
         const auto [first, last] = PartOf(n4Values, part, parts);
         for (int n4 = lower4 + static_cast<int>(first); n4 < lower4 + static_cast<int>(last); ++n4)
             for (int n5 = lower5; n5 <= upper5; ++n5)
-                for (int n6 = lower6; n6 <= upper6; ++n6) {
-                    const std::uint32_t key = FineKeyOf(quotient(n4, n5, n6));
-                    countTo(m_bucketStart[(key >> m_subBits) - m_firstBucketKey + 1], parts);
-                }
+                for (int n6 = lower6; n6 <= upper6; ++n6)
+                    ++counts[bucketOf(fineKeyOf(quotient(n4, n5, n6)))];
+    };
+    // Over a part of the buckets: its entries, then (once every part's
+    // first place is known) each bucket's and each counting part's first
+    // place in it.
+    const auto total = [&](std::size_t part, std::size_t parts) {
+        const auto [first, last] = PartOf(buckets, part, parts);
+        std::uint32_t sum = 0;
+        for (std::size_t b = first; b < last; ++b)
+            for (std::size_t p = 0; p < parts; ++p)
+                sum += counters[p][b];
+        partStarts[part + 1] = sum;
+    };
+    const auto starts = [&](std::size_t part, std::size_t parts) {
+        const auto [first, last] = PartOf(buckets, part, parts);
+        std::uint32_t at = partStarts[part];
+        for (std::size_t b = first; b < last; ++b) {
+            m_bucketStart[b] = at;
+            for (std::size_t p = 0; p < parts; ++p)
+                at += std::exchange(counters[p][b], at);
+        }
     };
     const auto place = [&](std::size_t part, std::size_t parts) {
+        std::uint32_t* const places = counters[part].data();
+        std::uint32_t* const entries = m_entries.data();
         const auto [first, last] = PartOf(n4Values, part, parts);
         for (int n4 = lower4 + static_cast<int>(first); n4 < lower4 + static_cast<int>(last);
              ++n4) {
             auto code = static_cast<std::uint32_t>((std::uint64_t(n4) - lower4) * perN4);
             for (int n5 = lower5; n5 <= upper5; ++n5)
                 for (int n6 = lower6; n6 <= upper6; ++n6) {
-                    const std::uint32_t key = FineKeyOf(quotient(n4, n5, n6));
-                    const std::uint32_t at =
-                        countTo(m_bucketStart[(key >> m_subBits) - m_firstBucketKey], parts);
-                    m_entries[at] = ((key & subMask) << m_codeBits) | code++;
+                    const std::uint32_t key = fineKeyOf(quotient(n4, n5, n6));
+                    entries[places[bucketOf(key)]++] = ((key & subMask) << codeBits) | code++;
                 }
         }
     };
@@ -195,22 +233,20 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
     // on any number of threads).
     const int topBit = m_codeBits + m_subBits;
     const auto sort = [&](std::size_t part, std::size_t parts) {
+        counters[part] = {};
         const auto [first, last] = PartOf(buckets, part, parts);
         std::vector<std::uint32_t> scratch;
         for (std::size_t b = first; b < last; ++b)
             SortSpread(m_entries.data() + m_bucketStart[b], m_entries.data() + m_bucketStart[b + 1],
                        topBit, scratch);
     };
-    InPhases<3>(threadsWanted, {count, place, sort},
-                {[&] {
-                     std::partial_sum(m_bucketStart.begin(), m_bucketStart.end(),
-                                      m_bucketStart.begin());
-                 },
-                 [&] {
-                     std::copy_backward(m_bucketStart.begin(), m_bucketStart.end() - 1,
-                                        m_bucketStart.end());
-                     m_bucketStart[0] = 0;
-                 }});
+    m_bucketStart[buckets] = static_cast<std::uint32_t>(triples);
+    InPhases<5>(
+        threadsWanted, {count, total, starts, place, sort},
+        {[] {}, [&] { std::partial_sum(partStarts.begin(), partStarts.end(), partStarts.begin()); },
+         [] {},
+         [] {
+         }});
 }
 
 bool CompactRatioTable::Collect(double low, double high, std::size_t limit,
