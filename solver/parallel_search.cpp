@@ -31,12 +31,33 @@ constexpr int kSlicesAheadPerWorker = 4;
 // the share of it that pays for one worker's start.
 constexpr std::chrono::nanoseconds kWorthWorkers = std::chrono::microseconds(800);
 constexpr std::chrono::nanoseconds kWorkPerWorker = std::chrono::microseconds(200);
+// Below this per N1 the commit's own work per N1 (its polls and progress
+// report) and the hand-overs take about what the workers save.
+constexpr std::chrono::nanoseconds kMinWorkPerN1 = std::chrono::microseconds(5);
 
 }  // namespace
 
 bool SearchEngine::WorthThreads() const {
     return m_window != Window::Empty && !m_blockEmpty && m_pollsBelow[1] > 0 &&
            m_bounds.lower[0] < m_bounds.upper[0];
+}
+
+// Whether the search, having run `elapsed` alone over `done` N1 values
+// (the last in `perN1`, negative when its tables were not settled), goes
+// on the workers for its `remaining` N1 values: after `alone`, or earlier
+// when the rest would take long enough, but only when an N1 takes long
+// enough that the workers gain on the commit, which makes each N1's polls
+// and progress report on this thread all the same. Before any N1 is done
+// nothing is known, and `alone` decides.
+bool SearchEngine::WorthWorkers(std::chrono::nanoseconds elapsed, int done,
+                                std::chrono::nanoseconds perN1, int remaining,
+                                std::chrono::nanoseconds alone) {
+    if (done == 0)
+        return elapsed >= alone;
+    const std::chrono::nanoseconds cost = perN1.count() >= 0 ? perN1 : elapsed / done;
+    if (cost < kMinWorkPerN1)
+        return false;
+    return elapsed >= alone || (perN1.count() >= 0 && perN1 * remaining >= kWorthWorkers);
 }
 
 // The caller's engine has no outlet: its polls up to `end` are the
@@ -108,7 +129,8 @@ public:
             const std::lock_guard lock(m_mutex);
             m_committedSlices = slices;
         }
-        m_committed.notify_all();
+        // One slice more may be searched ahead: one waiting worker takes it.
+        m_committed.notify_one();
     }
 
     void Cancel() {
@@ -157,9 +179,10 @@ SearchResult SearchEngine::RunParallel(int threads, std::chrono::nanoseconds han
     // `alone` starts no thread, and one that meets its limit early never
     // builds the big three-gear table. A table that comes to pay on the way
     // is built on every thread, and at the latest once the search has
-    // spent `alone` without it.
-    // It goes on the workers earlier when an N1 searched with its tables
-    // in place shows that the rest would take long enough to pay for them.
+    // spent `alone` without it. It goes on the workers earlier when the N1
+    // values searched with their tables in place show that the rest would
+    // take long enough to pay for them (WorthWorkers). Cheap N1 values are
+    // timed in groups: a clock read costs about as much as one of them.
     m_tableBuildThreads = threads;
     const auto started = std::chrono::steady_clock::now();
     if (threads > 1)
@@ -167,21 +190,36 @@ SearchResult SearchEngine::RunParallel(int threads, std::chrono::nanoseconds han
     const auto tablesSettled = [this] {
         return !m_pairTablePending && !m_tripleTableWanted;
     };
-    // The last N1's time alone, when its tables were settled; negative when not.
+    constexpr int kMaxTimedTogether = 64;
+    auto mark = started;  // when the N1 values since the last clock read began
+    int sinceMark = 0;    // and how many they are
+    bool settledAtMark = tablesSettled();
+    int timedTogether = 1;  // N1 values between clock reads
+    // The time of an N1 alone, over the last group, when its tables were
+    // settled; negative when not.
     std::chrono::nanoseconds perN1{-1};
     int first = lower;
     for (; first <= upper; ++first) {
-        const auto now = std::chrono::steady_clock::now();
-        if (first < upper && (now - started >= alone ||
-                              (perN1.count() >= 0 && perN1 * (upper - first + 1) >= kWorthWorkers)))
-            break;
-        const bool settled = tablesSettled();
+        if (first < upper && (first == lower || sinceMark >= timedTogether)) {
+            const auto now = std::chrono::steady_clock::now();
+            if (sinceMark > 0) {
+                perN1 = settledAtMark ? (now - mark) / sinceMark : std::chrono::nanoseconds(-1);
+                timedTogether = perN1.count() >= 0 && perN1 < kMinWorkPerN1
+                                    ? std::min(2 * timedTogether, kMaxTimedTogether)
+                                    : 1;
+            }
+            if (WorthWorkers(now - started, first - lower, perN1, upper - first + 1, alone))
+                break;
+            mark = now;
+            sinceMark = 0;
+            settledAtMark = tablesSettled();
+        }
         m_n[0] = first;
         if (!SearchN2Loop())
             return {
                 m_count, m_end.outcome, {TeethLeft(m_bounds, m_initialTeeth, m_end), m_rangesLeft}};
         m_hooks.ReportProgress(ProgressPercent(first, lower, upper));
-        perN1 = settled ? std::chrono::steady_clock::now() - now : std::chrono::nanoseconds(-1);
+        ++sinceMark;
     }
     if (first > upper || threads < 2)
         return {m_count, m_end.outcome, {TeethLeft(m_bounds, m_initialTeeth, m_end), m_rangesLeft}};
