@@ -21,6 +21,9 @@ namespace {
 // has counters for every bucket).
 constexpr std::size_t kTriplesPerThread = std::size_t{1} << 17;
 constexpr std::size_t kMaxBuildThreads = 16;
+// The parts' counters take at most this share of the table's memory (and
+// the whole stays within the bound): the building's peak follows the table.
+constexpr std::size_t kCountersShare = 2;
 
 // The part `part` of `parts` about equal parts of [0, count).
 std::pair<std::size_t, std::size_t> PartOf(std::size_t count, std::size_t part, std::size_t parts) {
@@ -163,6 +166,7 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
     const std::size_t threadsWanted = std::clamp<std::size_t>(
         std::min({static_cast<std::size_t>(triples) / kTriplesPerThread,
                   (kMaxBytes - tableBytes) / countersBytes,
+                  tableBytes / kCountersShare / countersBytes,
                   static_cast<std::size_t>(std::max(threads, 1)), n4Values}),
         1, kMaxBuildThreads);
     if (tableBytes + countersBytes > kMaxBytes)
