@@ -64,7 +64,9 @@ SearchResult SearchGearTrains(const GearSearchInput& input, SearchHooks& hooks, 
 }
 
 int AvailableThreads() {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    // Asked once: the C++ library reads the count from the system each time.
+    static const int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return threads;
 }
 
 }  // namespace tervane
