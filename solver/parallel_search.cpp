@@ -27,9 +27,10 @@ constexpr int kSlicesPerWorker = 16;
 constexpr int kSlicesAheadPerWorker = 4;
 
 // The work (as one thread's time) left to the workers for which they are
-// started before the search has run `alone` on the caller's thread, and
-// the share of it that pays for one worker's start.
-constexpr std::chrono::nanoseconds kWorthWorkers = std::chrono::microseconds(800);
+// started before the search has run `alone` on the caller's thread (as
+// much: a search of a millisecond or two starts no thread), and the share
+// of it that pays for one worker's start.
+constexpr std::chrono::nanoseconds kWorthWorkers = std::chrono::milliseconds(2);
 constexpr std::chrono::nanoseconds kWorkPerWorker = std::chrono::microseconds(200);
 // Below this per N1 the commit's own work per N1 (its polls and progress
 // report) and the hand-overs take about what the workers save.
