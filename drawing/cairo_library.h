@@ -88,6 +88,8 @@ namespace tervane {
     X(png_write_row)
 
 struct CairoApi {
+    // A name, not an expression: it cannot be parenthesized.
+    // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define TERVANE_POINTER(name) decltype(&::name) name = nullptr;
     TERVANE_CAIRO_FUNCTIONS(TERVANE_POINTER)
     TERVANE_PNG_FUNCTIONS(TERVANE_POINTER)
