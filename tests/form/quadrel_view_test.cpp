@@ -23,10 +23,19 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <ostream>
 #include <set>
 #include <typeinfo>
 
 namespace tervane {
+
+// Readable parameters in the switch cases' output (found by
+// argument-dependent lookup, so beside the type's namespace).
+void PrintTo(const BuildSwitches& switches, std::ostream* out) {
+    *out << "contact ratio " << (switches.contactRatioEnabled ? "on" : "off") << ", triple modes "
+         << (switches.tripleModesEnabled ? "on" : "off");
+}
+
 namespace {
 
 QString Blanks(int count) {
