@@ -4,6 +4,7 @@
 // count in a listed line.
 #include "form/configurations.h"
 #include "res/resource_ids.h"
+#include "solver/gear_train.h"
 #include "solver/solution_line.h"
 #include "tests/form/view_shell.h"
 #include "tests/support/qt_printers.h"
@@ -15,10 +16,18 @@
 #include <QImage>
 #include <QListWidget>
 
+#include <ostream>
 #include <utility>
 #include <vector>
 
 namespace tervane {
+
+// The configuration by name in the cases' output (found by
+// argument-dependent lookup).
+void PrintTo(GearTrainConfig config, std::ostream* out) {
+    *out << ConfigName(config);
+}
+
 namespace {
 
 using Span = std::pair<int, int>;  // first and last x of a run of ink
