@@ -27,6 +27,7 @@
 #include <sys/mount.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tervane {
 namespace {
@@ -182,6 +183,57 @@ TEST_F(GearTrainFiles, CtrlPAtOneToOnePrintsTheDrawingAtItsTrueSize) {
     ASSERT_GT(maxX, minX);
     const double measured = (maxX - minX + 1) / 100.0 * 25.4;
     EXPECT_NEAR(measured, right - left, 1.0) << "millimetres across the gears";
+}
+
+// Ctrl+P with "1:1" on a page smaller than the drawing: the drawing is
+// tiled over as many pages as its true size needs across and down (read
+// back with pdfinfo), and every tile is a page of the chosen size.
+TEST_F(GearTrainFiles, OneToOneOnASmallPageTilesTheDrawingOverPages) {
+    const QString path = PathOf(QStringLiteral("tiles.pdf"));
+    window.TrueSizeCheck()->setChecked(true);
+    QSizeF printable;  // millimetres
+    runner.PlanAction([&](QDialog& d) {
+        auto& dialog = static_cast<QPrintDialog&>(d);
+        QPrinter* printer = dialog.printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        printer->setPageSize(QPageSize(QPageSize::A8));
+        printable = printer->pageLayout().paintRect(QPageLayout::Millimeter).size();
+        dialog.setResult(QDialog::Accepted);
+    });
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(path));
+    ASSERT_GT(printable.width(), 0.0);
+
+    const DrawingBox& extent = window.Drawing().extent;  // millimetres (a module)
+    const auto tiles = [](double length, double page) {
+        return static_cast<int>(std::ceil(length / page - 1e-9));
+    };
+    const int columns = tiles(extent.Width(), printable.width());
+    const int rows = tiles(extent.Height(), printable.height());
+    ASSERT_GT(columns * rows, 1) << "the drawing fits one A8 page: the case shows nothing";
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(20000) || info.exitCode() != 0)
+        GTEST_SKIP() << "pdfinfo (poppler-utils) cannot read the file here";
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    int pages = 0;
+    QString size;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            pages = line.mid(6).trimmed().toInt();
+        if (line.startsWith(QStringLiteral("Page size:")))
+            size = line.mid(10).trimmed();
+    }
+    EXPECT_EQ(pages, columns * rows) << columns << " across, " << rows << " down";
+    // A8 is 52 x 74 mm: 147.4 x 209.8 points (whole points in the file).
+    const QStringList points = size.split(QLatin1Char(' '));
+    ASSERT_GE(points.size(), 3) << size.toStdString();
+    EXPECT_NEAR(points[0].toDouble(), 52 * 72 / 25.4, 1.0) << size.toStdString();
+    EXPECT_NEAR(points[2].toDouble(), 74 * 72 / 25.4, 1.0) << size.toStdString();
 }
 
 // A full disk (a 16 KB tmpfs): every export over an existing file fails,
