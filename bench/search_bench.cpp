@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -229,6 +230,21 @@ std::vector<BenchCase> Cases() {
                      {{{1, 20000}, {1, 20000}, {20, 21}, {22, 22}, {20, 20}, {20, 20}}},
                      true,
                      false});
+    // Wide windows: nearly every combination a solution, so that the search
+    // can skip next to nothing and must cost no more than the loops.
+    constexpr int kNoLimit = std::numeric_limits<int>::max();
+    cases.push_back({"wide/single/1..400/2+-5", GearTrainConfig::SingleReduction, 2.0, 5.0,
+                     kNoLimit, AllGears(1, 400), true, false});
+    cases.push_back({"wide/double/1..60/2+-50",
+                     GearTrainConfig::DoubleReduction,
+                     2.0,
+                     50.0,
+                     kNoLimit,
+                     {{{1, 60}, {1, 60}, {1, 60}, {1, 60}, {20, 20}, {20, 20}}},
+                     true,
+                     false});
+    cases.push_back({"wide/triple/12..30/2+-0.3", GearTrainConfig::TripleReduction, 2.0, 0.3,
+                     kNoLimit, AllGears(12, 30), true, false});
     // Scaling: all gears 12..N, range 0, no solution.
     for (int top : {40, 60, 80, 100, 127, 150, 170, 200, 255, 300, 400}) {
         const std::string span = "12.." + std::to_string(top);

@@ -35,6 +35,10 @@ constexpr std::chrono::nanoseconds kWorkPerWorker = std::chrono::microseconds(20
 // Below this per N1 the commit's own work per N1 (its polls and progress
 // report) and the hand-overs take about what the workers save.
 constexpr std::chrono::nanoseconds kMinWorkPerN1 = std::chrono::microseconds(5);
+// Nor below this per solution: the commit hands each one over from its
+// buffer (tens of nanoseconds), where the search alone finds one in a few
+// when nearly every combination is one.
+constexpr std::chrono::nanoseconds kMinWorkPerFind = std::chrono::nanoseconds(120);
 
 }  // namespace
 
@@ -44,19 +48,21 @@ bool SearchEngine::WorthThreads() const {
 }
 
 // Whether the search, having run `elapsed` alone over `done` N1 values
-// (the last in `perN1`, negative when its tables were not settled), goes
-// on the workers for its `remaining` N1 values: after `alone`, or earlier
-// when the rest would take long enough, but only when an N1 takes long
-// enough that the workers gain on the commit, which makes each N1's polls
-// and progress report on this thread all the same. Before any N1 is done
-// nothing is known, and `alone` decides.
+// (the last in `perN1`, negative when its tables were not settled, with
+// `findsPerN1` solutions each), goes on the workers for its `remaining` N1
+// values: after `alone`, or earlier when the rest would take long enough,
+// but only when an N1 takes long enough that the workers gain on the
+// commit, which makes each N1's polls and progress report and hands every
+// solution over on this thread all the same. Before any N1 is done nothing
+// is known, and `alone` decides.
 bool SearchEngine::WorthWorkers(std::chrono::nanoseconds elapsed, int done,
-                                std::chrono::nanoseconds perN1, int remaining,
+                                std::chrono::nanoseconds perN1, double findsPerN1, int remaining,
                                 std::chrono::nanoseconds alone) {
     if (done == 0)
         return elapsed >= alone;
     const std::chrono::nanoseconds cost = perN1.count() >= 0 ? perN1 : elapsed / done;
-    if (cost < kMinWorkPerN1)
+    if (cost < kMinWorkPerN1 ||
+        static_cast<double>(cost.count()) < findsPerN1 * kMinWorkPerFind.count())
         return false;
     return elapsed >= alone || (perN1.count() >= 0 && perN1 * remaining >= kWorthWorkers);
 }
@@ -194,6 +200,8 @@ SearchResult SearchEngine::RunParallel(int threads, std::chrono::nanoseconds han
     constexpr int kMaxTimedTogether = 64;
     auto mark = started;  // when the N1 values since the last clock read began
     int sinceMark = 0;    // and how many they are
+    int countAtMark = m_count;
+    double findsPerN1 = 0.0;
     bool settledAtMark = tablesSettled();
     int timedTogether = 1;  // N1 values between clock reads
     // The time of an N1 alone, over the last group, when its tables were
@@ -205,14 +213,17 @@ SearchResult SearchEngine::RunParallel(int threads, std::chrono::nanoseconds han
             const auto now = std::chrono::steady_clock::now();
             if (sinceMark > 0) {
                 perN1 = settledAtMark ? (now - mark) / sinceMark : std::chrono::nanoseconds(-1);
+                findsPerN1 = static_cast<double>(m_count - countAtMark) / sinceMark;
                 timedTogether = perN1.count() >= 0 && perN1 < kMinWorkPerN1
                                     ? std::min(2 * timedTogether, kMaxTimedTogether)
                                     : 1;
             }
-            if (WorthWorkers(now - started, first - lower, perN1, upper - first + 1, alone))
+            if (WorthWorkers(now - started, first - lower, perN1, findsPerN1, upper - first + 1,
+                             alone))
                 break;
             mark = now;
             sinceMark = 0;
+            countAtMark = m_count;
             settledAtMark = tablesSettled();
         }
         m_n[0] = first;

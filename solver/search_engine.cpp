@@ -28,8 +28,9 @@ constexpr double kSmallSubtree = 8.0;
 constexpr std::size_t kMaxSortedCandidates = 64;
 
 // Planes with more candidates than this are left to the nested loops, so
-// that collecting them ahead stays cheap.
+// that collecting them ahead stays cheap; after one, so are this many more.
 constexpr std::size_t kMaxPlaneCandidates = 1024;
+constexpr int kPlanesToLoopsAfterTooMany = 15;
 
 // The share of a table's building cost that the search spends without it
 // before it asks whether the table will be built anyway (TableDue).
@@ -56,6 +57,46 @@ std::int64_t CountOf(const SearchBounds& b, int gear) {
 }
 
 }  // namespace
+
+// A combination in the window, past the acceptance test: the rules, the
+// limit, then the hand-over.
+bool SearchEngine::Accept(double reduction) {
+    if (!MeetsConfigRules(m_config, m_n))
+        return true;
+    if (m_count >= m_maxSolutions) {
+        m_end = {SearchOutcome::LimitReached, m_n};
+        if (m_outlet)
+            m_finds.push_back({0.0, reduction, m_n, m_pollIndex});
+        return false;
+    }
+    ++m_count;
+    if (m_outlet)
+        m_finds.push_back({ReductionDifference(reduction, m_target), reduction, m_n, m_pollIndex});
+    else
+        m_hooks.AcceptSolution(ReductionDifference(reduction, m_target), reduction, m_n);
+    return true;
+}
+
+// One combination, decided as the nested loops decide it; in line, as the
+// search's innermost step.
+[[gnu::always_inline]] inline bool SearchEngine::Evaluate(int n5, int n6) {
+    m_n[4] = n5;
+    m_n[5] = n6;
+    const double reduction = ComputeReduction(m_n);
+    if (!IsWithinRange(m_target, reduction, m_range))
+        return true;
+    return Accept(reduction);
+}
+
+// One poll of the loops (number `at` of the subtree under the counts fixed
+// before `gear`): in line where it asks nothing, which is nearly always.
+[[gnu::always_inline]] inline bool SearchEngine::Poll(int gear, std::int64_t at) {
+    if (!m_outlet && m_nextAsk > m_pollIndex) {
+        ++m_pollIndex;
+        return true;
+    }
+    return Polls(gear, at, at + 1);
+}
 
 SearchEngine::SearchEngine(const GearSearchInput& input, SearchHooks& hooks)
     : m_config(input.config),
@@ -285,6 +326,8 @@ bool SearchEngine::SearchFrom(int gear) {
     // answers it more cheaply.
     if (!MayHoldSolutions(gear, gear < 3))
         return Polls(gear, 0, PollsBelow(gear));
+    if (m_combinationsBelow[static_cast<std::size_t>(gear)] <= kSmallSubtree)
+        return SearchSmallSubtree(gear);
     if (gear == 3)
         return SearchN4Loop();
     // The N3 that the rules allow: N3 = N1, or N3 among the N5 values where
@@ -302,8 +345,16 @@ bool SearchEngine::SearchFrom(int gear) {
     if (m_n3First > m_n3Last)
         return Polls(2, 0, PollsBelow(2));
     BuildTablesThatPay();
-    if (CollectPlane())
-        return SearchPlane();
+    // A plane with too many candidates is collected in vain; the next ones
+    // (the neighbouring N2 values, with about as many) go straight to the
+    // nested loops, and every so often one is tried again.
+    if (m_planesLeftToLoops > 0) {
+        --m_planesLeftToLoops;
+    } else {
+        if (CollectPlane())
+            return SearchPlane();
+        m_planesLeftToLoops = kPlanesToLoopsAfterTooMany;
+    }
     const std::int64_t count4 = PollsBelow(3);
     if (!Polls(2, 0, (m_n3First - std::int64_t{lower}) * count4))
         return false;
@@ -312,6 +363,28 @@ bool SearchEngine::SearchFrom(int gear) {
         if (!SearchFrom(3))
             return false;
     return Polls(2, (last + std::int64_t{1} - lower) * count4, PollsBelow(2));
+}
+
+// A subtree of a few combinations (under fixed N1 and N2, or N1 to N3): the
+// nested loops themselves, which cost less than deciding what to skip.
+bool SearchEngine::SearchSmallSubtree(int gear) {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    if (gear == 2) {
+        for (m_n[2] = lo[2]; m_n[2] <= hi[2]; ++m_n[2])
+            if (!SearchSmallSubtree(3))
+                return false;
+        return true;
+    }
+    for (m_n[3] = lo[3]; m_n[3] <= hi[3]; ++m_n[3]) {
+        if (!Poll(3, std::int64_t{m_n[3]} - lo[3]))
+            return false;
+        for (int n5 = lo[4]; n5 <= hi[4]; ++n5)
+            for (int n6 = lo[5]; n6 <= hi[5]; ++n6)
+                if (!Evaluate(n5, n6))
+                    return false;
+    }
+    return true;
 }
 
 // Under fixed N1 and N2, where a block's candidates come from one estimate
@@ -476,7 +549,7 @@ bool SearchEngine::SearchN4Loop() {
             return false;
     } else {
         for (int n4 = plan.first; n4 <= plan.last; ++n4) {
-            if (!Polls(3, n4 - lower, n4 - lower + 1))
+            if (!Poll(3, n4 - lower))
                 return false;
             if (plan.distinctFromN1AndN3 && (n4 == m_n[0] || n4 == m_n[2]))
                 continue;
@@ -698,29 +771,6 @@ bool SearchEngine::SearchQuotientTable(double low, double high) {
     for (const std::uint32_t pair : m_candidates)
         if (!Evaluate(m_table->N5Of(pair), m_table->N6Of(pair)))
             return false;
-    return true;
-}
-
-// One combination, decided as the nested loops decide it.
-bool SearchEngine::Evaluate(int n5, int n6) {
-    m_n[4] = n5;
-    m_n[5] = n6;
-    const double reduction = ComputeReduction(m_n);
-    if (!IsWithinRange(m_target, reduction, m_range))
-        return true;
-    if (!MeetsConfigRules(m_config, m_n))
-        return true;
-    if (m_count >= m_maxSolutions) {
-        m_end = {SearchOutcome::LimitReached, m_n};
-        if (m_outlet)
-            m_finds.push_back({0.0, reduction, m_n, m_pollIndex});
-        return false;
-    }
-    ++m_count;
-    if (m_outlet)
-        m_finds.push_back({ReductionDifference(reduction, m_target), reduction, m_n, m_pollIndex});
-    else
-        m_hooks.AcceptSolution(ReductionDifference(reduction, m_target), reduction, m_n);
     return true;
 }
 

@@ -125,7 +125,7 @@ private:
     // state of that poll.
     bool CommitPolls(std::int64_t end);
     static bool WorthWorkers(std::chrono::nanoseconds elapsed, int done,
-                             std::chrono::nanoseconds perN1, int remaining,
+                             std::chrono::nanoseconds perN1, double findsPerN1, int remaining,
                              std::chrono::nanoseconds alone);
     void BuildTripleTable(int threads = 1);
     void BuildPairTable();
@@ -166,6 +166,7 @@ private:
 
     bool SearchN2Loop();
     bool SearchFrom(int gear);
+    bool SearchSmallSubtree(int gear);
     bool CollectPlane();
     bool CollectEqualCompoundPlane();
     bool CollectSinglePairPlane();
@@ -187,11 +188,13 @@ private:
     double QuotientScale(const N4Plan& plan, int n4) const;
     bool SearchQuotientTable(double low, double high);
     bool Evaluate(int n5, int n6);
+    bool Accept(double reduction);
 
     // Polls of the loops under the counts fixed before `gear` (N2 to N4):
     // number `first` up to `end` of that subtree, `gear` slowest. On a yes
     // the counts of the stopping poll are decoded into m_n.
     bool Polls(int gear, std::int64_t first, std::int64_t end);
+    bool Poll(int gear, std::int64_t at);
     // The polls of the subtree from `first` to `end`, each candidate
     // evaluated right after the poll `pollOf` gives it, in the given
     // (search) order.
@@ -263,6 +266,7 @@ private:
     std::vector<double> m_n4Reciprocals;  // 1 / N4 over the N4 loop, for the table
     std::vector<std::uint32_t> m_candidates;
     std::vector<PlaneCandidate> m_plane;
+    int m_planesLeftToLoops = 0;  // planes searched by the nested loops without collecting
     std::vector<int> m_probedN4;  // N4 values whose table window may hold a pair
 
     int m_count = 0;
