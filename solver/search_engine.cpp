@@ -353,7 +353,8 @@ bool SearchEngine::SearchFrom(int gear) {
     } else {
         if (CollectPlane())
             return SearchPlane();
-        m_planesLeftToLoops = kPlanesToLoopsAfterTooMany;
+        if (m_plane.size() > kMaxPlaneCandidates)
+            m_planesLeftToLoops = kPlanesToLoopsAfterTooMany;
     }
     const std::int64_t count4 = PollsBelow(3);
     if (!Polls(2, 0, (m_n3First - std::int64_t{lower}) * count4))
