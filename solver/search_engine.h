@@ -15,6 +15,7 @@
 //        |                       (N2 = N4); the rest polls
 //        `- SearchFrom(2)        N3 loop narrowed by the rules (N3 = N1,
 //            |                   N5 = N3), or a whole plane:
+//            |- SearchSmallSubtree              a few combinations: the loops
 //            |- CollectPlane + SearchPlane      candidates of the N3 x N4
 //            |                                  plane, then its polls
 //            `- SearchN4Loop     N4 narrowed by PlanN4Loop; the rest polls
@@ -25,6 +26,7 @@
 //                    |- SearchN6Run(s)          one run of N6 per N5
 //                    `- EvaluateBlockPairByPair
 //                        `- Evaluate            one combination, exactly
+//                            `- Accept          rules, limit, hand-over
 //   RunParallel                  the same on threads (parallel_search.cpp):
 //    |- SearchSlice              a worker's N1 values, finds buffered
 //    `- CommitPolls              the caller's thread: polls, finds, progress
