@@ -4,7 +4,6 @@
 #include <array>
 #include <barrier>
 #include <cmath>
-#include <functional>
 #include <latch>
 #include <numeric>
 #include <optional>
@@ -30,31 +29,20 @@ std::pair<std::size_t, std::size_t> PartOf(std::size_t count, std::size_t part, 
     return {count * part / parts, count * (part + 1) / parts};
 }
 
-// Runs every phase of `phases` (each a function of the part and the number of
-// parts) on up to `threads` threads, the caller's among them, each phase on
-// every thread before the next starts, and `between[i]` on one thread
-// between phase i and phase i + 1. The threads are started once for all
+// Runs each of `phases` (functions of the part and the number of parts)
+// on up to `threads` threads, the caller's among them, every thread ending
+// a phase before any starts the next. The threads are started once for all
 // phases; as many as can be started take part.
-template <std::size_t N>
-void InPhases(std::size_t threads,
-              const std::array<std::function<void(std::size_t, std::size_t)>, N>& phases,
-              const std::array<std::function<void()>, N - 1>& between) {
-    std::size_t phase = 0;
-    const auto advance = [&]() noexcept {
-        if (phase < N - 1)
-            between[phase]();
-        ++phase;
-    };
+template <typename... Phases>
+void InPhases(std::size_t threads, const Phases&... phases) {
     std::size_t parts = 1;
-    std::optional<std::barrier<decltype(advance)>> sync;
+    std::optional<std::barrier<>> sync;
     const auto run = [&](std::size_t part) {
-        for (std::size_t i = 0; i < N; ++i) {
-            phases[i](part, parts);
+        const auto wait = [&] {
             if (parts > 1)
                 sync->arrive_and_wait();
-            else if (i < N - 1)
-                between[i]();
-        }
+        };
+        ((phases(part, parts), wait()), ...);
     };
     std::vector<std::thread> helpers;
     std::latch go(1);
@@ -70,7 +58,7 @@ void InPhases(std::size_t threads,
     }
     parts = helpers.size() + 1;
     if (parts > 1)
-        sync.emplace(static_cast<std::ptrdiff_t>(parts), advance);
+        sync.emplace(static_cast<std::ptrdiff_t>(parts));
     go.count_down();
     run(0);
     for (std::thread& helper : helpers)
@@ -145,10 +133,12 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
     m_lastFineKey = FineKeyOf(largest);
     m_firstBucketKey = m_firstFineKey >> m_subBits;
     const std::size_t buckets = (m_lastFineKey >> m_subBits) - m_firstBucketKey + 1;
+    // The table, and one part's counters at least, within the bound.
     using Pages = HugePageAllocator<std::uint32_t>;
-    if (Pages::BytesFor(static_cast<std::size_t>(triples) + kPadding) +
-            Pages::BytesFor(buckets + 1) >
-        kMaxBytes)
+    const std::size_t tableBytes = Pages::BytesFor(static_cast<std::size_t>(triples) + kPadding) +
+                                   Pages::BytesFor(buckets + 1);
+    const std::size_t countersBytes = buckets * sizeof(std::uint32_t);
+    if (tableBytes + countersBytes > kMaxBytes)
         return;
 
     // A counting sort on the bucket. Each part of the N4 range counts its
@@ -160,21 +150,16 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
     // settled by sorting it.
     const std::uint32_t subMask = (std::uint32_t{1} << m_subBits) - 1;
     const auto n4Values = static_cast<std::size_t>(count4);
-    const std::size_t tableBytes = Pages::BytesFor(static_cast<std::size_t>(triples) + kPadding) +
-                                   Pages::BytesFor(buckets + 1);
-    const std::size_t countersBytes = buckets * sizeof(std::uint32_t);
     const std::size_t threadsWanted = std::clamp<std::size_t>(
         std::min({static_cast<std::size_t>(triples) / kTriplesPerThread,
                   (kMaxBytes - tableBytes) / countersBytes,
                   tableBytes / kCountersShare / countersBytes,
                   static_cast<std::size_t>(std::max(threads, 1)), n4Values}),
         1, kMaxBuildThreads);
-    if (tableBytes + countersBytes > kMaxBytes)
-        return;
     m_bucketStart.assign(buckets + 1, 0);
     m_entries.resize(static_cast<std::size_t>(triples) + kPadding);
     std::vector<std::vector<std::uint32_t>> counters(threadsWanted);
-    std::array<std::uint32_t, kMaxBuildThreads + 1> partStarts{};
+    std::array<std::uint32_t, kMaxBuildThreads> partEntries{};
     const std::uint64_t perN4 = count5 * count6;
     // The loops' constants as locals: the stores into the tables could
     // otherwise alias them and have them read again for every triple.
@@ -197,20 +182,22 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
                 for (int n6 = lower6; n6 <= upper6; ++n6)
                     ++counts[bucketOf(fineKeyOf(quotient(n4, n5, n6)))];
     };
-    // Over a part of the buckets: its entries, then (once every part's
-    // first place is known) each bucket's and each counting part's first
-    // place in it.
+    // Over a part of the buckets: its entries, then (once every part's are
+    // known, the earlier parts' sum its first place) each bucket's and each
+    // counting part's first place in it.
     const auto total = [&](std::size_t part, std::size_t parts) {
         const auto [first, last] = PartOf(buckets, part, parts);
         std::uint32_t sum = 0;
         for (std::size_t b = first; b < last; ++b)
             for (std::size_t p = 0; p < parts; ++p)
                 sum += counters[p][b];
-        partStarts[part + 1] = sum;
+        partEntries[part] = sum;
     };
     const auto starts = [&](std::size_t part, std::size_t parts) {
         const auto [first, last] = PartOf(buckets, part, parts);
-        std::uint32_t at = partStarts[part];
+        std::uint32_t at = std::accumulate(partEntries.begin(),
+                                           partEntries.begin() + static_cast<std::ptrdiff_t>(part),
+                                           std::uint32_t{0});
         for (std::size_t b = first; b < last; ++b) {
             m_bucketStart[b] = at;
             for (std::size_t p = 0; p < parts; ++p)
@@ -245,12 +232,7 @@ CompactRatioTable::CompactRatioTable(int lower4, int upper4, int lower5, int upp
                        topBit, scratch);
     };
     m_bucketStart[buckets] = static_cast<std::uint32_t>(triples);
-    InPhases<5>(
-        threadsWanted, {count, total, starts, place, sort},
-        {[] {}, [&] { std::partial_sum(partStarts.begin(), partStarts.end(), partStarts.begin()); },
-         [] {},
-         [] {
-         }});
+    InPhases(threadsWanted, count, total, starts, place, sort);
 }
 
 bool CompactRatioTable::Collect(double low, double high, std::size_t limit,

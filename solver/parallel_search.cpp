@@ -40,13 +40,6 @@ constexpr std::chrono::nanoseconds kMinWorkPerN1 = std::chrono::microseconds(5);
 // when nearly every combination is one.
 constexpr std::chrono::nanoseconds kMinWorkPerFind = std::chrono::nanoseconds(120);
 
-}  // namespace
-
-bool SearchEngine::WorthThreads() const {
-    return m_window != Window::Empty && !m_blockEmpty && m_pollsBelow[1] > 0 &&
-           m_bounds.lower[0] < m_bounds.upper[0];
-}
-
 // Whether the search, having run `elapsed` alone over `done` N1 values
 // (the last in `perN1`, negative when its tables were not settled, with
 // `findsPerN1` solutions each), goes on the workers for its `remaining` N1
@@ -55,9 +48,8 @@ bool SearchEngine::WorthThreads() const {
 // commit, which makes each N1's polls and progress report and hands every
 // solution over on this thread all the same. Before any N1 is done nothing
 // is known, and `alone` decides.
-bool SearchEngine::WorthWorkers(std::chrono::nanoseconds elapsed, int done,
-                                std::chrono::nanoseconds perN1, double findsPerN1, int remaining,
-                                std::chrono::nanoseconds alone) {
+bool WorthWorkers(std::chrono::nanoseconds elapsed, int done, std::chrono::nanoseconds perN1,
+                  double findsPerN1, int remaining, std::chrono::nanoseconds alone) {
     if (done == 0)
         return elapsed >= alone;
     const std::chrono::nanoseconds cost = perN1.count() >= 0 ? perN1 : elapsed / done;
@@ -65,6 +57,13 @@ bool SearchEngine::WorthWorkers(std::chrono::nanoseconds elapsed, int done,
         static_cast<double>(cost.count()) < findsPerN1 * kMinWorkPerFind.count())
         return false;
     return elapsed >= alone || (perN1.count() >= 0 && perN1 * remaining >= kWorthWorkers);
+}
+
+}  // namespace
+
+bool SearchEngine::WorthThreads() const {
+    return m_window != Window::Empty && !m_blockEmpty && m_pollsBelow[1] > 0 &&
+           m_bounds.lower[0] < m_bounds.upper[0];
 }
 
 // The caller's engine has no outlet: its polls up to `end` are the

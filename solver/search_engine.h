@@ -126,9 +126,6 @@ private:
     // from the committing thread; false when one says stop, with the end
     // state of that poll.
     bool CommitPolls(std::int64_t end);
-    static bool WorthWorkers(std::chrono::nanoseconds elapsed, int done,
-                             std::chrono::nanoseconds perN1, double findsPerN1, int remaining,
-                             std::chrono::nanoseconds alone);
     void BuildTripleTable(int threads = 1);
     void BuildPairTable();
     void BuildTablesThatPay();
