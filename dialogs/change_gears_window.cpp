@@ -302,6 +302,8 @@ GearTrainConfig CChangeGearsWindow::ConfigOf(TrainShape shape) {
         return GearTrainConfig::DoubleReduction;
     case TrainShape::DoubleCompound:
         return GearTrainConfig::TripleReduction;
+    case TrainShape::Any:
+        break;
     }
     return GearTrainConfig::DoubleReduction;
 }

@@ -111,7 +111,7 @@ void FindClashes(TrainCheck& train, int gears) {
             if (s == own)
                 continue;
             const double distance = Distance(train.shafts[own], train.shafts[s]);
-            if (distance < needed)
+            if (ReachesShaft(OuterRadius(train, g), train.shaftRadius, distance))
                 train.clashes.push_back({g, s, distance, needed});
         }
     }

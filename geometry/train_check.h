@@ -45,6 +45,13 @@ struct ShaftClash {
     double needed = 0.0;  // outer radius plus shaft radius
 };
 
+// The clearance rule every check of a layout asks: a gear reaches a shaft
+// it does not sit on when its outer radius plus the shaft's radius is more
+// than the distance between the two shafts.
+constexpr bool ReachesShaft(double outerRadius, double shaftRadius, double distance) {
+    return distance < outerRadius + shaftRadius;
+}
+
 struct TrainCheck {
     GearTrainConfig config = GearTrainConfig::SingleReduction;
     ToothCounts teeth{};

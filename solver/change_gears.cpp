@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace tervane {
 
@@ -144,9 +145,8 @@ struct Arranger {
     const TrainConstraints& constraints;
     int meshes;
 
-    bool Fits(const ChangeGearTeeth& teeth) const {
-        if (!constraints.DependOnArrangement())
-            return true;
+    // The distances alone: the first shaft's from the last, each mesh's.
+    bool MeetsDistances(const ChangeGearTeeth& teeth) const {
         int sum = 0, longest = 0;
         for (int m = 0; m < meshes; ++m) {
             const int c = teeth[2 * m] + teeth[2 * m + 1];
@@ -162,17 +162,27 @@ struct Arranger {
                 return false;
             if (constraints.maxDistance && half * shortest > *constraints.maxDistance)
                 return false;
+            const auto within = [&](const TrainConstraints::MeshDistance& limit, int m) {
+                const double centre = half * (teeth[2 * m] + teeth[2 * m + 1]);
+                return !(limit.min && centre < *limit.min) && !(limit.max && centre > *limit.max);
+            };
+            if (!within(constraints.firstMesh, 0) || !within(constraints.lastMesh, meshes - 1))
+                return false;
+            if (meshes == 3 && !within(constraints.middleMesh, 1))
+                return false;
         }
         return true;
     }
 
     // Calls take(teeth) for each arrangement that fits, in ascending
-    // lexicographic order of (N1, ..., N6) when `ordered`; returns the count.
+    // lexicographic order of (N1, ..., N6); returns the count. `blocked`
+    // tells whether an arrangement met every distance but did not mount.
     template <typename Take>
-    int Each(std::array<int, kMaxMeshes> drivers, std::array<int, kMaxMeshes> driven,
+    int Each(std::array<int, kMaxMeshes> drivers, std::array<int, kMaxMeshes> driven, bool& blocked,
              Take&& take) const {
         SortFirst(drivers, meshes);
         SortFirst(driven, meshes);
+        blocked = false;
         int count = 0;
         auto d = drivers;
         do {
@@ -183,15 +193,28 @@ struct Arranger {
                     teeth[2 * m] = d[m];
                     teeth[2 * m + 1] = n[m];
                 }
-                if (Fits(teeth)) {
-                    ++count;
-                    take(teeth);
+                if (!MeetsDistances(teeth))
+                    continue;
+                if (constraints.mounts && !constraints.mounts(teeth, meshes)) {
+                    blocked = true;
+                    continue;
                 }
+                ++count;
+                take(teeth);
             } while (std::next_permutation(n.begin(), n.begin() + meshes));
         } while (std::next_permutation(d.begin(), d.begin() + meshes));
         return count;
     }
 };
+
+// Whether the drivers and the driven gears hold a tooth count in common.
+bool ShareAGear(const Stock& stock, const Combo& drivers, const Combo& driven, int meshes) {
+    for (int a = 0; a < meshes; ++a)
+        for (int b = 0; b < meshes; ++b)
+            if (stock.teeth[drivers.index[a]] == stock.teeth[driven.index[b]])
+                return true;
+    return false;
+}
 
 int DistinctPermutations(std::array<int, kMaxMeshes> values, int meshes) {
     SortFirst(values, meshes);
@@ -204,16 +227,21 @@ int DistinctPermutations(std::array<int, kMaxMeshes> values, int meshes) {
 
 // The search proper, shared by the listing and the buying advice.
 struct Core {
-    Core(const ChangeGearProblem& p, const ChangeGearHooks& h, int k)
-        : problem(p), hooks(h), keep(k) {}
+    Core(const ChangeGearProblem& p, const ChangeGearHooks& h, int k, bool skip = false)
+        : problem(p), hooks(h), keep(k), skipShared(skip) {}
 
     const ChangeGearProblem& problem;
     const ChangeGearHooks& hooks;
     int keep;  // trains to keep; the best one is tracked in any case
+    // Leaves out the sets whose drivers and driven gears share a tooth
+    // count: taking that 1:1 mesh out gives the same ratio with fewer gears,
+    // which a search of every shape lists instead.
+    bool skipShared;
 
     std::vector<ChangeGearTrain> kept;
     std::optional<ChangeGearTrain> best;
     std::int64_t found = 0;
+    std::int64_t unmountable = 0;
     bool stopped = false;
 
     void Run() {
@@ -271,6 +299,8 @@ struct Core {
                 const Combo& drivers = combos[static_cast<std::size_t>(it - products.begin())];
                 if (!window.Accept(driven.product, drivers.product))
                     continue;
+                if (skipShared && ShareAGear(stock, drivers, driven, meshes))
+                    continue;
                 // Each physical gear in one position only.
                 bool fits = true;
                 for (int m = 0; m < meshes; ++m) {
@@ -324,12 +354,16 @@ struct Core {
             return;
         }
         std::vector<ChangeGearTeeth> each;
-        const int count = arranger.Each(d, n, [&](const ChangeGearTeeth& teeth) {
+        bool blocked = false;
+        const int count = arranger.Each(d, n, blocked, [&](const ChangeGearTeeth& teeth) {
             if (listEach || each.empty())
                 each.push_back(teeth);
         });
-        if (count == 0)
+        if (count == 0) {
+            if (blocked)
+                ++unmountable;
             return;
+        }
         train.arrangements = count;
         if (!listEach) {
             // The first arrangement in lexicographic order of N1..N6.
@@ -413,6 +447,7 @@ int MeshCount(TrainShape shape) {
     case TrainShape::Compound:
         return 2;
     case TrainShape::DoubleCompound:
+    case TrainShape::Any:
         return 3;
     }
     return 1;
@@ -426,12 +461,15 @@ const char* ShapeName(TrainShape shape) {
         return "compound";
     case TrainShape::DoubleCompound:
         return "double-compound";
+    case TrainShape::Any:
+        return "any";
     }
     return "";
 }
 
 std::optional<TrainShape> ShapeFromName(std::string_view name) {
-    for (TrainShape shape : {TrainShape::Simple, TrainShape::Compound, TrainShape::DoubleCompound})
+    for (TrainShape shape :
+         {TrainShape::Simple, TrainShape::Compound, TrainShape::DoubleCompound, TrainShape::Any})
         if (name == ShapeName(shape))
             return shape;
     return std::nullopt;
@@ -448,24 +486,118 @@ std::weak_ordering CompareErrors(const ChangeGearTrain& a, const ChangeGearTrain
                    : (eb < ea ? std::weak_ordering::greater : std::weak_ordering::equivalent);
 }
 
+int GearsUsed(const ChangeGearTeeth& teeth) {
+    return static_cast<int>(std::count_if(teeth.begin(), teeth.end(), [](int t) { return t > 0; }));
+}
+
+int HuntingMeshes(const ChangeGearTeeth& teeth) {
+    int hunting = 0;
+    for (int m = 0; m < kMaxMeshes; ++m)
+        if (teeth[2 * m] > 0 && std::gcd(teeth[2 * m], teeth[2 * m + 1]) == 1)
+            ++hunting;
+    return hunting;
+}
+
 bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const ReductionValue& target) {
     const std::weak_ordering order = CompareErrors(a, b, target);
     if (order != 0)
         return order < 0;
+    if (const int ga = GearsUsed(a.teeth), gb = GearsUsed(b.teeth); ga != gb)
+        return ga < gb;
+    if (const int ha = HuntingMeshes(a.teeth), hb = HuntingMeshes(b.teeth); ha != hb)
+        return ha > hb;
     return a.teeth < b.teeth;
 }
 
+namespace {
+
+// The search over one shape, or over each for TrainShape::Any, the
+// fewest gears first: what Core gives, merged.
+struct Outcome {
+    std::vector<ChangeGearTrain> kept;
+    std::optional<ChangeGearTrain> best;
+    std::int64_t found = 0;
+    std::int64_t unmountable = 0;
+    bool stopped = false;
+};
+
+Outcome RunShapes(const ChangeGearProblem& problem, const ChangeGearHooks& hooks, int keep) {
+    Outcome outcome;
+    if (problem.shape != TrainShape::Any) {
+        Core core{problem, hooks, keep};
+        core.Run();
+        core.Trim();
+        return {std::move(core.kept), core.best, core.found, core.unmountable, core.stopped};
+    }
+    constexpr TrainShape kShapes[] = {TrainShape::Simple, TrainShape::Compound,
+                                      TrainShape::DoubleCompound};
+    for (int i = 0; i < 3; ++i) {
+        ChangeGearProblem one = problem;
+        one.shape = kShapes[i];
+        ChangeGearHooks inner;
+        inner.stop = hooks.stop;
+        const std::int64_t before = outcome.found;
+        inner.progress = [&, i, before](int percent, std::int64_t found) {
+            if (hooks.progress)
+                hooks.progress((i * 100 + percent) / 3, before + found);
+        };
+        Core core{one, inner, keep, /*skip=*/i > 0};
+        core.Run();
+        outcome.found += core.found;
+        outcome.unmountable += core.unmountable;
+        if (core.best && (!outcome.best || BetterTrain(*core.best, *outcome.best, problem.target)))
+            outcome.best = core.best;
+        outcome.kept.insert(outcome.kept.end(), core.kept.begin(), core.kept.end());
+        if (core.stopped) {
+            outcome.stopped = true;
+            break;
+        }
+    }
+    const auto better = [&](const ChangeGearTrain& a, const ChangeGearTrain& b) {
+        return BetterTrain(a, b, problem.target);
+    };
+    std::sort(outcome.kept.begin(), outcome.kept.end(), better);
+    if (outcome.kept.size() > static_cast<std::size_t>(std::max(0, keep)))
+        outcome.kept.resize(static_cast<std::size_t>(std::max(0, keep)));
+    return outcome;
+}
+
+// The nearest trains outside the accuracy: the window widened tenfold at
+// a time (relative to the target) until it holds some, at most to the
+// target's whole size.
+std::vector<ChangeGearTrain> NearestTrains(const ChangeGearProblem& problem,
+                                           const ChangeGearHooks& hooks, bool& stopped) {
+    ChangeGearProblem wide = problem;
+    wide.allArrangements = false;
+    for (std::int64_t ppm = 10; ppm <= 1'000'000; ppm *= 10) {
+        wide.accuracy = {AccuracyKind::Relative, Rational{ppm, 1}};
+        ChangeGearHooks inner;
+        inner.stop = hooks.stop;
+        Outcome outcome = RunShapes(wide, inner, kNearestTrains);
+        if (outcome.stopped) {
+            stopped = true;
+            return {};
+        }
+        if (!outcome.kept.empty())
+            return std::move(outcome.kept);
+    }
+    return {};
+}
+
+}  // namespace
+
 ChangeGearResult SearchChangeGears(const ChangeGearProblem& problem, const ChangeGearHooks& hooks) {
-    Core core{problem, hooks, std::max(0, problem.maxTrains)};
-    core.Run();
-    core.Trim();
+    Outcome outcome = RunShapes(problem, hooks, std::max(0, problem.maxTrains));
     ChangeGearResult result;
-    result.trains = std::move(core.kept);
-    result.found = core.found;
-    result.stopped = core.stopped;
+    result.trains = std::move(outcome.kept);
+    result.found = outcome.found;
+    result.unmountable = outcome.unmountable;
+    result.stopped = outcome.stopped;
     result.decidedExactly = problem.target.IsRational();
-    if (result.found == 0 && !result.stopped)
+    if (result.found == 0 && !result.stopped) {
         result.reason = ExplainNoTrain(problem);
+        result.nearest = NearestTrains(problem, hooks, result.stopped);
+    }
     return result;
 }
 
@@ -485,12 +617,10 @@ BuyAnswer WhichGearToBuy(const ChangeGearProblem& problem, int first, int last,
                 hooks.progress((step * 100 + percent) / (span + 1),
                                static_cast<std::int64_t>(answer.options.size()));
         };
-        Core core{p, inner, 0};
-        core.Run();
-        return core;
+        return RunShapes(p, inner, 0);
     };
     {
-        Core base = run(one);
+        const Outcome base = run(one);
         if (base.stopped) {
             answer.stopped = true;
             return answer;
@@ -503,14 +633,14 @@ BuyAnswer WhichGearToBuy(const ChangeGearProblem& problem, int first, int last,
         ++step;
         ChangeGearProblem more = one;
         more.set.Add(teeth);
-        Core core = run(more);
-        if (core.stopped) {
+        const Outcome outcome = run(more);
+        if (outcome.stopped) {
             answer.stopped = true;
             break;
         }
         ++answer.tried;
-        if (core.found > 0)
-            answer.options.push_back({teeth, core.found, *core.best});
+        if (outcome.found > 0)
+            answer.options.push_back({teeth, outcome.found, *outcome.best});
     }
     std::sort(answer.options.begin(), answer.options.end(),
               [&](const BuyOption& a, const BuyOption& b) {
@@ -525,12 +655,16 @@ BuyAnswer WhichGearToBuy(const ChangeGearProblem& problem, int first, int last,
 }
 
 std::string ExplainNoTrain(const ChangeGearProblem& problem) {
-    const int meshes = MeshCount(problem.shape);
-    const Stock stock = UsableStock(problem.set, meshes, problem.constraints.minTeeth);
+    const bool any = problem.shape == TrainShape::Any;
+    const Stock stock =
+        UsableStock(problem.set, MeshCount(problem.shape), problem.constraints.minTeeth);
     int physical = 0;
     for (int c : stock.copies)
         physical += c;
-    const std::string shape = ShapeName(problem.shape);
+    // Every shape: the fewest gears decide whether there are enough, the
+    // most the reach.
+    const int meshes = any ? std::clamp(physical / 2, 1, kMaxMeshes) : MeshCount(problem.shape);
+    const std::string shape = ShapeName(any ? TrainShape::Simple : problem.shape);
     if (physical < 2 * meshes) {
         std::string reason = "a " + shape + " train needs " + std::to_string(2 * meshes) +
                              " gears; the set has " + std::to_string(physical);

@@ -32,13 +32,19 @@
 namespace tervane {
 
 enum class TrainShape {
-    Simple,          // N1 drives N2
+    Simple,          // N1 drives N2 (on a lathe through an idler, which keeps the ratio)
     Compound,        // N1-N2, N3-N4; N2 and N3 on one shaft
     DoubleCompound,  // three meshes, six gears
+    Any,             // each of the three, the fewest gears first among equal errors
 };
-int MeshCount(TrainShape shape);          // 1, 2, 3
-const char* ShapeName(TrainShape shape);  // "simple", "compound", "double-compound"
+// 1, 2, 3; for Any the most a train of it has, 3.
+int MeshCount(TrainShape shape);
+// "simple", "compound", "double-compound", "any"
+const char* ShapeName(TrainShape shape);
 std::optional<TrainShape> ShapeFromName(std::string_view name);
+
+inline constexpr int kMaxChangeGears = 6;
+using ChangeGearTeeth = std::array<int, kMaxChangeGears>;  // N1..N6; unused 0
 
 enum class AccuracyKind {
     Absolute,  // |reduction - target| <= amount
@@ -66,8 +72,27 @@ struct TrainConstraints {
     bool coaxial = false;
     // Gears with fewer teeth than this are not used (no undercut); 0: all.
     int minTeeth = 0;
+    // Each mesh's own centre distance, in the tooth size's unit (a banjo
+    // bounds each stud in its slot): the first mesh (A-B on a lathe), the
+    // middle one of three, the last (C-D). The one mesh of a simple train is
+    // its first and its last.
+    struct MeshDistance {
+        std::optional<double> min;
+        std::optional<double> max;
+        bool Given() const { return min || max; }
+    };
+    MeshDistance firstMesh, middleMesh, lastMesh;
+    // Whether a train so arranged can be mounted: no gear reaching a shaft
+    // it does not sit on, the first shaft within the distances above of the
+    // last. It is the clearance check of the layer that knows the gears'
+    // shapes, asked for each arrangement the other constraints let through;
+    // empty: not checked. Called on the searching thread.
+    std::function<bool(const ChangeGearTeeth& teeth, int meshes)> mounts;
 
-    bool DependOnArrangement() const { return minDistance || maxDistance || coaxial; }
+    bool DependOnArrangement() const {
+        return minDistance || maxDistance || coaxial || firstMesh.Given() || middleMesh.Given() ||
+               lastMesh.Given() || static_cast<bool>(mounts);
+    }
 };
 
 struct ChangeGearProblem {
@@ -80,8 +105,10 @@ struct ChangeGearProblem {
     bool allArrangements = false;  // list every arrangement, not one per set
 };
 
-inline constexpr int kMaxChangeGears = 6;
-using ChangeGearTeeth = std::array<int, kMaxChangeGears>;  // N1..N6; unused 0
+// The gears a train uses (2, 4 or 6) and its meshes whose two gears have
+// no common factor (every tooth meets every tooth: even wear).
+int GearsUsed(const ChangeGearTeeth& teeth);
+int HuntingMeshes(const ChangeGearTeeth& teeth);
 
 struct ChangeGearTrain {
     ChangeGearTeeth teeth{};
@@ -104,6 +131,12 @@ struct ChangeGearTrain {
 struct ChangeGearResult {
     std::vector<ChangeGearTrain> trains;  // best first, at most maxTrains
     std::int64_t found = 0;  // sets (every arrangement with allArrangements) that meet it
+    // Sets that meet the target and every distance but that no arrangement
+    // mounts (constraints.mounts said no to each): left out of the above.
+    std::int64_t unmountable = 0;
+    // When none meets the accuracy: the few nearest trains that meet every
+    // other constraint, best first, outside the accuracy.
+    std::vector<ChangeGearTrain> nearest;
     bool stopped = false;
     bool decidedExactly = true;  // false: the target involves pi, decided in doubles
     std::string reason;          // when none was found: why, when it can be told
@@ -129,7 +162,8 @@ inline constexpr std::uint64_t kMaxSideMultisets = 5'000'000;
 std::uint64_t SideMultisets(const GearSet& set, TrainShape shape, int minTeeth);
 
 // Orders trains as the result lists them: by the absolute error (exact,
-// at full precision), then by N1..N6. `target` tells how errors compare.
+// at full precision); among equal errors the fewest gears first, then the
+// most hunting meshes, then by N1..N6. `target` tells how errors compare.
 bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const ReductionValue& target);
 // The absolute errors alone, compared as BetterTrain does.
 std::weak_ordering CompareErrors(const ChangeGearTrain& a, const ChangeGearTrain& b,
@@ -158,6 +192,9 @@ BuyAnswer WhichGearToBuy(const ChangeGearProblem& problem, int first, int last,
 // few gears, a prime factor no gear holds, a target beyond the set's
 // reach); empty otherwise.
 std::string ExplainNoTrain(const ChangeGearProblem& problem);
+
+// How many nearest trains a result gives when none meets the accuracy.
+inline constexpr int kNearestTrains = 5;
 
 // The error in parts per million of the target.
 double ErrorPpm(const ChangeGearTrain& train, const ReductionValue& target);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -61,11 +62,25 @@ bool BruteFits(const ChangeGearTeeth& t, int meshes, const TrainConstraints& c) 
         return false;
     if (c.toothSize > 0 && c.maxDistance && c.toothSize * closest / 2 > *c.maxDistance)
         return false;
+    const auto within = [&](const TrainConstraints::MeshDistance& limit, int m) {
+        const double d = c.toothSize * centre[m] / 2;
+        return !(limit.min && d < *limit.min) && !(limit.max && d > *limit.max);
+    };
+    if (c.toothSize > 0 && (!within(c.firstMesh, 0) || !within(c.lastMesh, meshes - 1) ||
+                            (meshes == 3 && !within(c.middleMesh, 1))))
+        return false;
     return true;
 }
 
+// A brute force's sets: each with the arrangements that mount, and whether
+// one met every distance but did not mount.
+struct BruteSet {
+    std::set<ChangeGearTeeth> tuples;
+    bool blocked = false;
+};
+
 // Every assignment of distinct physical gears to the positions.
-std::map<std::pair<std::vector<int>, std::vector<int>>, std::set<ChangeGearTeeth>> BruteSets(
+std::map<std::pair<std::vector<int>, std::vector<int>>, BruteSet> BruteSets(
     const ChangeGearProblem& pr) {
     const int meshes = MeshCount(pr.shape);
     const int positions = 2 * meshes;
@@ -75,7 +90,7 @@ std::map<std::pair<std::vector<int>, std::vector<int>>, std::set<ChangeGearTeeth
         if (teeth >= pr.constraints.minTeeth)
             for (int c = 0; c < std::min(copies, positions); ++c)
                 physical.push_back(teeth);
-    std::map<std::pair<std::vector<int>, std::vector<int>>, std::set<ChangeGearTeeth>> sets;
+    std::map<std::pair<std::vector<int>, std::vector<int>>, BruteSet> sets;
     std::vector<bool> used(physical.size(), false);
     ChangeGearTeeth teeth{};
     const auto loop = [&](auto&& self, int position) -> void {
@@ -92,7 +107,11 @@ std::map<std::pair<std::vector<int>, std::vector<int>>, std::set<ChangeGearTeeth
                 return;
             std::sort(d.begin(), d.end());
             std::sort(n.begin(), n.end());
-            sets[{d, n}].insert(teeth);
+            BruteSet& set = sets[{d, n}];
+            if (pr.constraints.mounts && !pr.constraints.mounts(teeth, meshes))
+                set.blocked = true;
+            else
+                set.tuples.insert(teeth);
             return;
         }
         for (std::size_t g = 0; g < physical.size(); ++g) {
@@ -125,12 +144,88 @@ int BruteErrorOrder(const Expected& a, const Expected& b, const ReductionValue& 
     return ea < eb ? -1 : (ea > eb ? 1 : 0);
 }
 
-std::vector<Expected> BruteList(const ChangeGearProblem& pr) {
+int BruteHunting(const ChangeGearTeeth& t) {
+    int hunting = 0;
+    for (int m = 0; m < 3; ++m)
+        if (t[2 * m] > 0 && std::gcd(t[2 * m], t[2 * m + 1]) == 1)
+            ++hunting;
+    return hunting;
+}
+
+int BruteGears(const ChangeGearTeeth& t) {
+    return static_cast<int>(std::count_if(t.begin(), t.end(), [](int x) { return x > 0; }));
+}
+
+// The listing order: the error, then the fewest gears, the most hunting
+// meshes, N1..N6.
+bool BruteBefore(const Expected& a, const Expected& b, const ReductionValue& target) {
+    if (const int order = BruteErrorOrder(a, b, target); order != 0)
+        return order < 0;
+    if (BruteGears(a.teeth) != BruteGears(b.teeth))
+        return BruteGears(a.teeth) < BruteGears(b.teeth);
+    if (BruteHunting(a.teeth) != BruteHunting(b.teeth))
+        return BruteHunting(a.teeth) > BruteHunting(b.teeth);
+    return a.teeth < b.teeth;
+}
+
+struct BruteAnswer {
     std::vector<Expected> list;
+    std::int64_t unmountable = 0;
+};
+
+BruteAnswer BruteList(const ChangeGearProblem& pr) {
+    BruteAnswer answer;
+    if (pr.shape == TrainShape::Any) {
+        // Each shape; a compound whose drivers and driven gears share a
+        // tooth count is the smaller train it holds.
+        for (TrainShape shape :
+             {TrainShape::Simple, TrainShape::Compound, TrainShape::DoubleCompound}) {
+            ChangeGearProblem one = pr;
+            one.shape = shape;
+            for (const auto& entry : BruteSets(one)) {
+                const auto& [d, n] = entry.first;
+                const bool shared =
+                    shape != TrainShape::Simple && std::any_of(d.begin(), d.end(), [&](int t) {
+                        return std::find(n.begin(), n.end(), t) != n.end();
+                    });
+                if (shared)
+                    continue;
+                if (entry.second.tuples.empty()) {
+                    answer.unmountable += entry.second.blocked;
+                    continue;
+                }
+                const auto& tuples = entry.second.tuples;
+                const auto add = [&](const ChangeGearTeeth& t) {
+                    Expected e;
+                    e.teeth = t;
+                    for (int m = 0; m < MeshCount(shape); ++m) {
+                        e.drivers *= t[2 * m];
+                        e.driven *= t[2 * m + 1];
+                    }
+                    e.arrangements = static_cast<int>(tuples.size());
+                    answer.list.push_back(e);
+                };
+                if (pr.allArrangements)
+                    for (const ChangeGearTeeth& t : tuples)
+                        add(t);
+                else
+                    add(*tuples.begin());
+            }
+        }
+        std::sort(
+            answer.list.begin(), answer.list.end(),
+            [&](const Expected& a, const Expected& b) { return BruteBefore(a, b, pr.target); });
+        return answer;
+    }
+    std::vector<Expected>& list = answer.list;
     const int meshes = MeshCount(pr.shape);
     for (const auto& entry : BruteSets(pr)) {
         // Named, not a structured binding: clang 14 cannot capture one.
-        const auto& tuples = entry.second;
+        const auto& tuples = entry.second.tuples;
+        if (tuples.empty()) {
+            answer.unmountable += entry.second.blocked;
+            continue;
+        }
         const auto add = [&](const ChangeGearTeeth& t) {
             Expected e;
             e.teeth = t;
@@ -147,11 +242,9 @@ std::vector<Expected> BruteList(const ChangeGearProblem& pr) {
         else
             add(*tuples.begin());
     }
-    std::sort(list.begin(), list.end(), [&](const Expected& a, const Expected& b) {
-        const int order = BruteErrorOrder(a, b, pr.target);
-        return order != 0 ? order < 0 : a.teeth < b.teeth;
-    });
-    return list;
+    std::sort(list.begin(), list.end(),
+              [&](const Expected& a, const Expected& b) { return BruteBefore(a, b, pr.target); });
+    return answer;
 }
 
 std::string Describe(const ChangeGearProblem& pr) {
@@ -168,6 +261,12 @@ std::string Describe(const ChangeGearProblem& pr) {
         text += " min " + std::to_string(*pr.constraints.minDistance);
     if (pr.constraints.minTeeth)
         text += " minTeeth " + std::to_string(pr.constraints.minTeeth);
+    if (pr.constraints.firstMesh.Given())
+        text += " firstMesh";
+    if (pr.constraints.lastMesh.Given())
+        text += " lastMesh";
+    if (pr.constraints.mounts)
+        text += " mounts";
     if (pr.allArrangements)
         text += " all";
     return text;
@@ -175,11 +274,13 @@ std::string Describe(const ChangeGearProblem& pr) {
 
 // The number of sets found, for the callers' check that the cases reach trains.
 std::int64_t ExpectSameAsBruteForce(const ChangeGearProblem& pr) {
-    const std::vector<Expected> expected = BruteList(pr);
+    const BruteAnswer brute = BruteList(pr);
+    const std::vector<Expected>& expected = brute.list;
     ChangeGearProblem all = pr;
     all.maxTrains = 1'000'000;
     const ChangeGearResult result = SearchChangeGears(all);
     EXPECT_EQ(result.found, static_cast<std::int64_t>(expected.size())) << Describe(pr);
+    EXPECT_EQ(result.unmountable, brute.unmountable) << Describe(pr);
     EXPECT_EQ(result.trains.size(), expected.size()) << Describe(pr);
     if (result.trains.size() != expected.size())
         return -1;
@@ -321,6 +422,17 @@ struct Maker {
             if (Uniform(0, 1))
                 c.minDistance = Uniform(20, 120);
         }
+        if (c.toothSize > 0 && Uniform(0, 2) == 0) {
+            c.firstMesh.min = Uniform(10, 40);
+            c.lastMesh.max = Uniform(30, 90);
+        }
+        if (Uniform(0, 2) == 0) {
+            // A chart maker's rule of thumb, as an independent check of how
+            // the search asks: the first mesh wider than the third gear.
+            c.mounts = [](const ChangeGearTeeth& t, int meshes) {
+                return meshes == 1 || t[0] + t[1] > t[2] + 10;
+            };
+        }
         if (Uniform(0, 4) == 0)
             c.minTeeth = 17;
         return c;
@@ -334,7 +446,8 @@ TEST(ChangeGearSearch, AgreesWithPlainLoopsOnRandomProblems) {
         int minGears, maxGears, cases;
     } shapes[] = {{TrainShape::Simple, 2, 20, 150},
                   {TrainShape::Compound, 3, 11, 250},
-                  {TrainShape::DoubleCompound, 5, 7, 120}};
+                  {TrainShape::DoubleCompound, 5, 7, 120},
+                  {TrainShape::Any, 4, 7, 80}};
     for (const auto& s : shapes) {
         int withTrains = 0;
         for (int i = 0; i < s.cases; ++i) {
@@ -445,6 +558,66 @@ TEST(ChangeGearSearch, StopsWhenAsked) {
     EXPECT_EQ(polls, 4);
 }
 
+// 16 TPI on an 8 TPI leadscrew, every shape: the simple trains (through an
+// idler) first, and no compound that holds one of them with a 1:1 mesh.
+TEST(ChangeGearSearch, TheSimplestTrainComesFirstAmongEquals) {
+    ChangeGearProblem pr;
+    pr.set = *ReadGearSet("20x2,25,30,40x2,50,60,80").value;
+    pr.shape = TrainShape::Any;
+    pr.target = *ThreadReduction(*ReadPitch("16tpi").value, *ReadPitch("8tpi").value, {1, 1});
+    pr.accuracy = {AccuracyKind::Absolute, {0, 1}};
+    const ChangeGearResult result = SearchChangeGears(pr);
+    ASSERT_GE(result.trains.size(), 4u);
+    EXPECT_EQ(result.trains[0].teeth, (ChangeGearTeeth{20, 40, 0, 0, 0, 0}));
+    EXPECT_EQ(result.trains[1].teeth, (ChangeGearTeeth{25, 50, 0, 0, 0, 0}));
+    EXPECT_EQ(result.trains[2].teeth, (ChangeGearTeeth{30, 60, 0, 0, 0, 0}));
+    EXPECT_EQ(result.trains[3].teeth, (ChangeGearTeeth{40, 80, 0, 0, 0, 0}));
+    for (const ChangeGearTrain& train : result.trains) {
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_TRUE(train.teeth[2 * m] == 0 || train.teeth[2 * m] != train.teeth[2 * m + 1]);
+        }
+    }
+    // Among compounds of equal error, the hunting meshes first.
+    for (std::size_t i = 1; i < result.trains.size(); ++i) {
+        const ChangeGearTeeth& a = result.trains[i - 1].teeth;
+        const ChangeGearTeeth& b = result.trains[i].teeth;
+        EXPECT_LE(GearsUsed(a), GearsUsed(b));
+        if (GearsUsed(a) == GearsUsed(b)) {
+            EXPECT_GE(HuntingMeshes(a), HuntingMeshes(b));
+        }
+    }
+}
+
+// 72 TPI on a mini lathe's 1.5 mm leadscrew: no train within 0.001 of the
+// reduction; the published chart's 40 55 21 65 (+937 ppm) is the nearest,
+// listed in its first arrangement.
+TEST(ChangeGearSearch, GivesTheNearestTrainsWhenNoneIsWithinTheAccuracy) {
+    ChangeGearProblem pr;
+    pr.set = *ReadGearSet("20x2,21,30,35,40x2,45,50,55,57,60,65,80x2").value;
+    pr.shape = TrainShape::Compound;
+    pr.target = *ThreadReduction(*ReadPitch("72tpi").value, *ReadPitch("1.5mm").value, {1, 1});
+    pr.accuracy = {AccuracyKind::Absolute, {1, 1000}};
+    const ChangeGearResult result = SearchChangeGears(pr);
+    EXPECT_EQ(result.found, 0);
+    EXPECT_TRUE(result.trains.empty());
+    ASSERT_FALSE(result.nearest.empty());
+    EXPECT_LE(result.nearest.size(), static_cast<std::size_t>(kNearestTrains));
+    // The nearest are the best of the narrowest tenfold window that holds any.
+    std::vector<Expected> brute;
+    for (std::int64_t ppm = 10; brute.empty() && ppm <= 1'000'000; ppm *= 10) {
+        ChangeGearProblem wide = pr;
+        wide.accuracy = {AccuracyKind::Relative, {ppm, 1}};
+        brute = BruteList(wide).list;
+    }
+    ASSERT_GE(brute.size(), result.nearest.size());
+    for (std::size_t i = 0; i < result.nearest.size(); ++i) {
+        EXPECT_EQ(result.nearest[i].teeth, brute[i].teeth) << i;
+        EXPECT_GT(std::fabs(result.nearest[i].error), 0.001);
+    }
+    EXPECT_EQ(result.nearest.front().teeth, (ChangeGearTeeth{21, 55, 40, 65, 0, 0}));
+    EXPECT_NEAR(ErrorPpm(result.nearest.front(), pr.target), 936.949, 0.001);
+}
+
 TEST(ChangeGearSearch, SaysWhyNothingWorks) {
     const struct {
         const char* set;
@@ -506,8 +679,10 @@ TEST(WhichGearToBuy, AgreesWithPlainLoopsOnSmallCases) {
     Maker make{std::mt19937(7)};
     for (int i = 0; i < 60; ++i) {
         ChangeGearProblem pr;
-        pr.shape = i % 3 == 0 ? TrainShape::Simple : TrainShape::Compound;
-        pr.set = make.Set(make.Uniform(3, pr.shape == TrainShape::Simple ? 6 : 6));
+        const TrainShape shapes[] = {TrainShape::Simple, TrainShape::Compound, TrainShape::Compound,
+                                     TrainShape::Any};
+        pr.shape = shapes[i % 4];
+        pr.set = make.Set(make.Uniform(3, 6));
         pr.target = make.Target(pr.set, MeshCount(pr.shape));
         pr.accuracy = make.Accuracy_();
         pr.constraints = make.Constraints();
@@ -523,7 +698,7 @@ TEST(WhichGearToBuy, AgreesWithPlainLoopsOnSmallCases) {
         for (int teeth = first; teeth <= last; ++teeth) {
             ChangeGearProblem more = pr;
             more.set.Add(teeth);
-            const std::vector<Expected> list = BruteList(more);
+            const std::vector<Expected> list = BruteList(more).list;
             if (!list.empty())
                 rows.push_back({teeth, static_cast<std::int64_t>(list.size()), list.front()});
         }
@@ -533,7 +708,7 @@ TEST(WhichGearToBuy, AgreesWithPlainLoopsOnSmallCases) {
                 return order < 0;
             return a.trains > b.trains;
         });
-        const std::vector<Expected> without = BruteList(pr);
+        const std::vector<Expected> without = BruteList(pr).list;
 
         const BuyAnswer answer = WhichGearToBuy(pr, first, last);
         SCOPED_TRACE(Describe(pr) + " buy " + std::to_string(first) + "-" + std::to_string(last));

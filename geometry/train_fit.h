@@ -1,0 +1,75 @@
+// Whether a train can be mounted as it is arranged, and where its shafts
+// go: no gear reaching a shaft it does not sit on (the clearance rule of
+// the train check, ReachesShaft), with the first shaft's distance from the
+// last within what the machine allows. On a lathe the studs between swing
+// in the banjo while the first and last shafts stay where the machine has
+// them, so a train reaches every distance from its folded span to its
+// straight length; clock trains and free layouts give no limit.
+//
+// The layout chosen keeps every shaft as far from the others as the
+// limits let it, since a clash only ever comes from two shafts too close:
+// - one mesh: the two shafts a centre distance apart;
+// - two meshes: the first shaft at the greatest distance from the last
+//   that the limits allow (a straight line when they allow that), the stud
+//   where the two centre distances meet at that distance;
+// - three meshes: a straight line when the limits allow it (every shaft
+//   then as far from every other as it can be); else the last shaft at the
+//   greatest distance allowed, the turn at the first stud tried every
+//   1.875 degrees and the second stud placed from it, keeping the layout
+//   whose tightest gear has the most room.
+#pragma once
+
+#include "geometry/train_check.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace tervane {
+
+// The first shaft's least and greatest distance from the last, in the
+// tooth size's length unit (mm for a module, inches for a diametral pitch).
+struct ReachLimits {
+    std::optional<double> min;
+    std::optional<double> max;
+};
+
+struct TrainFit {
+    // The direction of each mesh, as ShaftLayout::Given reads them.
+    std::array<double, kMaxMeshes> directions{};
+    double reach = 0.0;  // the first shaft's distance from the last
+};
+
+// Fits many trains of one tooth size, tooth form and shaft radius; keeps
+// the gears' outer radii it has computed. Not for use from two threads.
+class TrainFitter {
+public:
+    TrainFitter(double toothSize, ToothSizeUnit unit, ToothFormKind form,
+                double shaftRadiusInModules = kDefaultShaftRadius);
+
+    // teeth: N1..N6 of `meshes` meshes (1 to 3), N1 driving N2, N3 on N2's
+    // shaft driving N4, and so on. None when no layout within the limits
+    // keeps every gear clear of the other shafts.
+    std::optional<TrainFit> Fit(const ToothCounts& teeth, int meshes,
+                                const ReachLimits& reach = {}) const;
+
+    double ShaftRadius() const { return m_shaftRadius; }
+
+private:
+    struct Mesh {
+        double centerDistance = 0.0;
+        double outer1 = 0.0, outer2 = 0.0;
+        bool sound = false;
+    };
+    const Mesh& MeshOf(int teeth1, int teeth2) const;
+
+    double m_toothSize;
+    ToothSizeUnit m_unit;
+    ToothFormKind m_form;
+    double m_shaftRadius;  // in the unit's length unit
+    mutable std::unordered_map<std::uint64_t, Mesh> m_meshes;
+};
+
+}  // namespace tervane
