@@ -69,7 +69,8 @@ const TrainFitter::Mesh& TrainFitter::MeshOf(int teeth1, int teeth2) const {
         return found->second;
     // The pressure angle does not change a full-depth gear's outer radius,
     // nor a cycloidal one's.
-    const MeshCheck check = CheckMesh(teeth1, teeth2, m_toothSize, m_unit, 20.0, "N1", "N2", m_form);
+    const MeshCheck check =
+        CheckMesh(teeth1, teeth2, m_toothSize, m_unit, 20.0, "N1", "N2", m_form);
     Mesh mesh;
     mesh.centerDistance = check.centerDistance;
     mesh.outer1 = check.geometry.outerRadius1;
@@ -100,7 +101,9 @@ std::optional<TrainFit> TrainFitter::Fit(const ToothCounts& teeth, int meshes,
     const double tolerance = 1e-9 * sum;
     if (reach.min && reach.max && *reach.min > *reach.max + tolerance)
         return std::nullopt;
-    const auto longEnough = [&](double d) { return !reach.min || d >= *reach.min - tolerance; };
+    const auto longEnough = [&](double d) {
+        return !reach.min || d >= *reach.min - tolerance;
+    };
 
     TrainFit fit;
     Shafts shafts{};

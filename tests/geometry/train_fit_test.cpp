@@ -33,7 +33,9 @@ double Reach(const TrainCheck& check) {
 
 TEST(TrainFit, EveryLayoutFoundPassesTheTrainCheck) {
     std::mt19937 rng(20270102);
-    const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution(lo, hi)(rng); };
+    const auto uniform = [&](int lo, int hi) {
+        return std::uniform_int_distribution(lo, hi)(rng);
+    };
     int fitted = 0, refused = 0, folded = 0;
     for (int i = 0; i < 3000; ++i) {
         const int meshes = uniform(1, 3);
@@ -41,8 +43,8 @@ TEST(TrainFit, EveryLayoutFoundPassesTheTrainCheck) {
         for (int g = 0; g < 2 * meshes; ++g)
             teeth[g] = uniform(0, 3) == 0 ? uniform(6, 14) : uniform(15, 127);
         const double module = uniform(0, 1) ? 1.0 : 1.5;
-        const ToothFormKind form = uniform(0, 3) == 0 ? ToothFormKind::Cycloidal
-                                                      : ToothFormKind::Involute;
+        const ToothFormKind form =
+            uniform(0, 3) == 0 ? ToothFormKind::Cycloidal : ToothFormKind::Involute;
         ReachLimits reach;
         if (uniform(0, 1))
             reach.max = uniform(20, 200) * module;
@@ -65,9 +67,9 @@ TEST(TrainFit, EveryLayoutFoundPassesTheTrainCheck) {
         ++fitted;
         folded += fit->directions[1] != 0.0 || fit->directions[2] != 0.0;
         const TrainCheck check = CheckFit(teeth, meshes, *fit, module, form);
-        SCOPED_TRACE(testing::Message() << "meshes " << meshes << " teeth " << teeth[0] << " "
-                                        << teeth[1] << " " << teeth[2] << " " << teeth[3] << " "
-                                        << teeth[4] << " " << teeth[5]);
+        SCOPED_TRACE(testing::Message()
+                     << "meshes " << meshes << " teeth " << teeth[0] << " " << teeth[1] << " "
+                     << teeth[2] << " " << teeth[3] << " " << teeth[4] << " " << teeth[5]);
         for (const ShaftClash& clash : check.clashes)
             ADD_FAILURE() << ClashText(clash, ToothSizeUnit::Module);
         EXPECT_NEAR(Reach(check), fit->reach, 1e-6);
@@ -97,7 +99,8 @@ TEST(TrainFit, OneArrangementClashesWhereAnotherFits) {
     };
     for (const auto& c : cases) {
         const TrainFitter fitter(1.0, ToothSizeUnit::Module, c.form);
-        EXPECT_FALSE(fitter.Fit(c.clashes, c.meshes, c.reach)) << c.clashes[0] << " " << c.clashes[2];
+        EXPECT_FALSE(fitter.Fit(c.clashes, c.meshes, c.reach))
+            << c.clashes[0] << " " << c.clashes[2];
         EXPECT_TRUE(fitter.Fit(c.fits, c.meshes, c.reach)) << c.fits[0] << " " << c.fits[2];
     }
 }
