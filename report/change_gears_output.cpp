@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -17,8 +18,20 @@ std::string Full(double value) {
     return std::string(text, WriteCsvNumber(text, value));
 }
 
+// The columns of the gears: a shape's own, or for every shape the most a
+// train has (a train with fewer leaves the rest blank).
 int Gears(const ChangeGearReport& report) {
     return 2 * MeshCount(report.prepared.problem.shape);
+}
+
+bool WithinAccuracy(const ChangeGearReport& report) {
+    return report.result.found > 0;
+}
+
+// The trains written: those found, or when none meets the accuracy the
+// nearest outside it.
+const std::vector<ChangeGearTrain>& Listed(const ChangeGearReport& report) {
+    return WithinAccuracy(report) ? report.result.trains : report.result.nearest;
 }
 
 std::string Fraction(const ChangeGearTrain& train) {
@@ -60,7 +73,7 @@ nlohmann::ordered_json ProblemJson(const ChangeGearRequest& r) {
 nlohmann::ordered_json TrainJson(const ChangeGearReport& report, const ChangeGearTrain& train) {
     nlohmann::ordered_json j;
     j["teeth"] = nlohmann::ordered_json::array();
-    for (int g = 0; g < Gears(report); ++g)
+    for (int g = 0; g < std::min(Gears(report), GearsUsed(train.teeth)); ++g)
         j["teeth"].push_back(train.teeth[g]);
     j["exact"] = train.exact;
     j["reduction"] = train.Reduction();
@@ -81,7 +94,10 @@ std::string LineOf(const ChangeGearReport& report, const ChangeGearTrain& train)
     std::string line = train.exact ? "exact" : (train.error > 0 ? "  +  " : "  -  ");
     for (int g = 0; g < Gears(report); ++g) {
         char cell[16];
-        std::snprintf(cell, sizeof cell, "%6d", train.teeth[g]);
+        if (train.teeth[g] > 0)
+            std::snprintf(cell, sizeof cell, "%6d", train.teeth[g]);
+        else
+            std::snprintf(cell, sizeof cell, "%6s", "");
         line += cell;
     }
     line += "  " + Full(train.Reduction()) + " = " + Fraction(train);
@@ -96,6 +112,8 @@ std::string LineOf(const ChangeGearReport& report, const ChangeGearTrain& train)
     }
     line += "  " + std::to_string(train.arrangements) +
             (train.arrangements == 1 ? " arrangement" : " arrangements");
+    if (!WithinAccuracy(report))
+        line += "  outside the accuracy";
     return line;
 }
 
@@ -108,7 +126,7 @@ std::string BuyLine(const ChangeGearReport& report, const BuyOption& option) {
         line += ", exact";
     line += ", " + std::to_string(option.trains) + (option.trains == 1 ? " train" : " trains");
     line += ", for example";
-    for (int g = 0; g < Gears(report); ++g)
+    for (int g = 0; g < std::min(Gears(report), GearsUsed(option.best.teeth)); ++g)
         line += " " + std::to_string(option.best.teeth[g]);
     return line;
 }
@@ -125,7 +143,7 @@ std::string BuyCsvRow(const ChangeGearReport& report, const BuyOption& option) {
                       (option.best.exact ? "true" : "false") + "," + Full(option.best.error) + "," +
                       Full(ErrorPpm(option.best, report.prepared.problem.target));
     for (int g = 0; g < Gears(report); ++g)
-        row += "," + std::to_string(option.best.teeth[g]);
+        row += "," + (option.best.teeth[g] > 0 ? std::to_string(option.best.teeth[g]) : "");
     return row;
 }
 
@@ -168,14 +186,14 @@ std::string ChangeGearCsvHeader(const ChangeGearReport& report) {
                       ? ",pitchErrorInPerInch"
                       : ",pitchErrorMmPer100mm";
     }
-    header += ",arrangements";
+    header += ",arrangements,withinAccuracy";
     return header;
 }
 
 std::string ChangeGearCsvRow(const ChangeGearReport& report, const ChangeGearTrain& train) {
     std::string row = train.exact ? "true" : "false";
     for (int g = 0; g < Gears(report); ++g)
-        row += "," + std::to_string(train.teeth[g]);
+        row += "," + (train.teeth[g] > 0 ? std::to_string(train.teeth[g]) : "");
     row += "," + Full(train.Reduction()) + "," + Fraction(train) + "," + Full(train.error) + "," +
            Full(ErrorPpm(train, report.prepared.problem.target));
     if (report.prepared.thread) {
@@ -183,6 +201,7 @@ std::string ChangeGearCsvRow(const ChangeGearReport& report, const ChangeGearTra
         row += "," + Full(cut.pitch) + "," + Full(cut.errorPerLength);
     }
     row += "," + std::to_string(train.arrangements);
+    row += WithinAccuracy(report) ? ",true" : ",false";
     return row;
 }
 
@@ -216,9 +235,16 @@ void WriteChangeGears(const ChangeGearReport& report, OutputFormat format, Outpu
             j["stopped"] = report.result.stopped;
             if (!report.result.reason.empty())
                 j["reason"] = report.result.reason;
+            j["unmountable"] = report.result.unmountable;
+            j["fitChecked"] = static_cast<bool>(report.prepared.problem.constraints.mounts);
             j["trains"] = nlohmann::ordered_json::array();
             for (const ChangeGearTrain& train : report.result.trains)
                 j["trains"].push_back(TrainJson(report, train));
+            if (!WithinAccuracy(report)) {
+                j["nearest"] = nlohmann::ordered_json::array();
+                for (const ChangeGearTrain& train : report.result.nearest)
+                    j["nearest"].push_back(TrainJson(report, train));
+            }
         }
         line(j.dump());
         return;
@@ -232,7 +258,7 @@ void WriteChangeGears(const ChangeGearReport& report, OutputFormat format, Outpu
     }
     if (format == OutputFormat::Csv)
         line(ChangeGearCsvHeader(report));
-    for (const ChangeGearTrain& train : report.result.trains)
+    for (const ChangeGearTrain& train : Listed(report))
         line(format == OutputFormat::Csv ? ChangeGearCsvRow(report, train) : LineOf(report, train));
 }
 
@@ -267,11 +293,20 @@ std::string ChangeGearSummary(const ChangeGearReport& report) {
     }
     const ChangeGearResult& r = report.result;
     const std::string what = report.prepared.problem.allArrangements ? "arrangement" : "train";
+    std::string fit;
+    if (!report.prepared.problem.constraints.mounts)
+        fit = "; fit not checked (no tooth size given)";
+    else if (r.unmountable > 0)
+        fit = "; " + std::to_string(r.unmountable) + (r.unmountable == 1 ? " train" : " trains") +
+              " left out: no arrangement clears the shafts";
     if (r.found == 0) {
         if (r.stopped)
             return "No train found before the search was stopped.";
-        return "No train found" + (r.reason.empty() ? std::string() : ": " + r.reason) + "; " +
-               decided + ".";
+        std::string text = "No train found" + (r.reason.empty() ? std::string() : ": " + r.reason);
+        if (!r.nearest.empty())
+            text += "; the nearest " + std::to_string(r.nearest.size()) +
+                    " listed, outside the accuracy";
+        return text + fit + "; " + decided + ".";
     }
     std::int64_t exact = 0;
     for (const ChangeGearTrain& train : r.trains)
@@ -284,7 +319,7 @@ std::string ChangeGearSummary(const ChangeGearReport& report) {
                            : " (" + std::to_string(exact) + " exact listed)";
     if (r.stopped)
         text += "; the search was stopped: others may exist";
-    return text + "; " + decided + ".";
+    return text + fit + "; " + decided + ".";
 }
 
 }  // namespace tervane::report

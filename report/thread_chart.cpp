@@ -21,18 +21,17 @@ std::vector<ChartThread> Pitches(std::initializer_list<const char*> numbers, con
 std::vector<NamedThreadList> MakeLists() {
     std::vector<NamedThreadList> lists;
     lists.push_back({"iso-coarse", "ISO metric coarse pitches, 0.2 to 6 mm",
-                     Pitches({"0.2", "0.25", "0.3", "0.35", "0.4", "0.45", "0.5", "0.6", "0.7",
-                              "0.75", "0.8", "1", "1.25", "1.5", "1.75", "2", "2.5", "3", "3.5",
-                              "4", "4.5", "5", "5.5", "6"},
+                     Pitches({"0.2", "0.25", "0.3", "0.35", "0.4",  "0.45", "0.5",  "0.6",
+                              "0.7", "0.75", "0.8", "1",    "1.25", "1.5",  "1.75", "2",
+                              "2.5", "3",    "3.5", "4",    "4.5",  "5",    "5.5",  "6"},
                              "mm")});
-    lists.push_back({"iso-fine", "ISO metric fine pitches, 0.2 to 4 mm",
-                     Pitches({"0.2", "0.25", "0.35", "0.5", "0.75", "1", "1.25", "1.5", "2", "3",
-                              "4"},
-                             "mm")});
+    lists.push_back(
+        {"iso-fine", "ISO metric fine pitches, 0.2 to 4 mm",
+         Pitches({"0.2", "0.25", "0.35", "0.5", "0.75", "1", "1.25", "1.5", "2", "3", "4"}, "mm")});
     lists.push_back({"tpi", "threads per inch, 4 to 80 (the Unified and Whitworth counts)",
-                     Pitches({"4", "4.5", "5", "6", "7", "8", "9", "10", "11", "11.5", "12", "13",
-                              "14", "16", "18", "19", "20", "22", "24", "26", "27", "28", "32",
-                              "36", "40", "44", "48", "56", "64", "72", "80"},
+                     Pitches({"4",  "4.5", "5",  "6",  "7",  "8",  "9",  "10", "11", "11.5", "12",
+                              "13", "14",  "16", "18", "19", "20", "22", "24", "26", "27",   "28",
+                              "32", "36",  "40", "44", "48", "56", "64", "72", "80"},
                              "tpi")});
     // British Association threads: 0.9^n mm, rounded as the standard has them.
     NamedThreadList ba{"ba", "British Association, 0BA to 10BA", {}};
@@ -43,14 +42,16 @@ std::vector<NamedThreadList> MakeLists() {
     lists.push_back(std::move(ba));
     lists.push_back({"module", "module worms, 0.5 to 3",
                      Pitches({"0.5", "0.75", "1", "1.25", "1.5", "1.75", "2", "2.5", "3"}, "mod")});
-    lists.push_back({"dp", "diametral pitch worms, 8 to 48",
-                     Pitches({"8", "10", "12", "14", "16", "18", "20", "24", "32", "40", "48"},
-                             "dp")});
+    lists.push_back(
+        {"dp", "diametral pitch worms, 8 to 48",
+         Pitches({"8", "10", "12", "14", "16", "18", "20", "24", "32", "40", "48"}, "dp")});
     return lists;
 }
 
 std::string Trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    };
     while (!text.empty() && blank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && blank(text.back()))

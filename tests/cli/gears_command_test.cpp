@@ -35,7 +35,9 @@ TEST(GearsCommand, MetricThreadOnAnInchLeadscrewListsTheKnownTrain) {
         EXPECT_EQ(line.rfind("exact", 0), 0u) << line;
     const std::string count = std::to_string(lines.size());
     EXPECT_EQ(run.err,
-              count + " trains found (" + count + " exact listed); decided exactly in integers.\n");
+              count + " trains found (" + count +
+                  " exact listed); fit not checked (no tooth size given); decided exactly in "
+                  "integers.\n");
 }
 
 TEST(GearsCommand, CsvNamesTheColumnsAndCarriesFullPrecision) {
@@ -45,9 +47,10 @@ TEST(GearsCommand, CsvNamesTheColumnsAndCarriesFullPrecision) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0],
               "exact,N1,N2,N3,N4,reduction,fraction,error,errorPpm,pitch_mm,pitchErrorMmPer100mm,"
-              "arrangements");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "true,25,20,40,127,2.54,127/50,0,0,1.25,0,4"),
-              lines.end())
+              "arrangements,withinAccuracy");
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "true,25,20,40,127,2.54,127/50,0,0,1.25,0,4,true"),
+        lines.end())
         << run.out;
 
     // An inexact one: the error in full and signed.
@@ -60,7 +63,7 @@ TEST(GearsCommand, CsvNamesTheColumnsAndCarriesFullPrecision) {
     EXPECT_EQ(near.OutLines()[1],
               "false,20,40,63,80,2.5396825396825395,160/63,"
               "-0.00031746031746031746,-124.98437695288088,1.2501562500000001,"
-              "0.012500000000000001,4")
+              "0.012500000000000001,4,true")
         << near.out;
 }
 
@@ -164,10 +167,21 @@ TEST(GearsCommand, NoTrainSaysWhy) {
     const CliRun run = RunTool(
         {"gears", "--set", "20-80/5", "--thread", "1.25mm", "--leadscrew", "8tpi", "--range", "0"});
     EXPECT_EQ(run.status, kExitNone);
-    EXPECT_EQ(run.out, "");
+    // The nearest are listed all the same, each marked as outside the accuracy.
+    EXPECT_EQ(run.out,
+              "  -      35    50    45    80  2.5396825396825395 = 160/63  error -0.00031746 "
+              "(-125 ppm)  cuts 1.25015625mm (+0.0125 mm per 100 mm)  4 arrangements  outside "
+              "the accuracy\n"
+              "  -      20    55    65    60  2.5384615384615383 = 33/13  error -0.00153846 "
+              "(-605.7 ppm)  cuts 1.250757576mm (+0.0606 mm per 100 mm)  4 arrangements  outside "
+              "the accuracy\n"
+              "  -      25    55    65    75  2.5384615384615383 = 33/13  error -0.00153846 "
+              "(-605.7 ppm)  cuts 1.250757576mm (+0.0606 mm per 100 mm)  4 arrangements  outside "
+              "the accuracy\n");
     EXPECT_EQ(run.err,
               "No train found: every exact train needs a driven gear whose tooth count is a "
-              "multiple of 127, and the set has none; decided exactly in integers.\n");
+              "multiple of 127, and the set has none; the nearest 3 listed, outside the "
+              "accuracy; fit not checked (no tooth size given); decided exactly in integers.\n");
 }
 
 TEST(GearsCommand, PiTargetsSayTheyAreDecidedInDoubles) {

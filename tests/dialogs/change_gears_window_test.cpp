@@ -135,7 +135,8 @@ TEST_F(ChangeGearsWindowTest, MetricThreadOnAnInchLeadscrewByTyping) {
     EXPECT_EQ(window->Progress()->value(), 100);
     EXPECT_EQ(window->CountLabel()->text(), QStringLiteral("7 found"));
     EXPECT_EQ(window->StatusLabel()->text(),
-              QStringLiteral("7 trains found (7 exact listed); decided exactly in integers."));
+              QStringLiteral("7 trains found (7 exact listed); fit not checked (no tooth size "
+                             "given); decided exactly in integers."));
     EXPECT_TRUE(runner.Requests().empty());
 }
 

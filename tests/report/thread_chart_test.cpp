@@ -30,8 +30,9 @@ TEST(ThreadList, ReadsPitchesAndNamedLists) {
     } refused[] = {
         {"1mm,,2mm", "expected a pitch (1.25mm, 8tpi, 1.5mod, 16dp) or a list name between commas"},
         {"", "expected a pitch (1.25mm, 8tpi, 1.5mod, 16dp) or a list name between commas"},
-        {"metric", "'metric' is neither a pitch (1.25mm, 8tpi, 1.5mod, 16dp) nor a list "
-                   "(iso-coarse, iso-fine, tpi, ba, module, dp)"},
+        {"metric",
+         "'metric' is neither a pitch (1.25mm, 8tpi, 1.5mod, 16dp) nor a list "
+         "(iso-coarse, iso-fine, tpi, ba, module, dp)"},
     };
     for (const auto& r : refused) {
         error.clear();
@@ -47,8 +48,8 @@ TEST(ThreadChart, CountsTheGearsChangedOnTheBanjo) {
     } cases[] = {
         {{20, 40, 30, 60}, {20, 40, 30, 60}, 0},
         {{20, 40, 30, 60}, {20, 40, 35, 60}, 1},
-        {{20, 40}, {20, 50}, 1},                  // the leadscrew gear
-        {{20, 40}, {20, 30, 45, 40}, 2},          // the stud's two put on
+        {{20, 40}, {20, 50}, 1},          // the leadscrew gear
+        {{20, 40}, {20, 30, 45, 40}, 2},  // the stud's two put on
         {{20, 30, 45, 40}, {20, 30, 45, 50, 55, 40}, 2},
         {{20, 40, 30, 60}, {40, 20, 60, 30}, 4},
     };
@@ -90,7 +91,9 @@ std::pair<long long, long long> BruteFewest(const std::vector<std::vector<Change
 
 TEST(ThreadChart, FewestChangesFindsTheTrueMinimum) {
     std::mt19937 rng(26);
-    const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution(lo, hi)(rng); };
+    const auto uniform = [&](int lo, int hi) {
+        return std::uniform_int_distribution(lo, hi)(rng);
+    };
     for (int trial = 0; trial < 300; ++trial) {
         std::vector<std::vector<ChangeGearTeeth>> rows(static_cast<std::size_t>(uniform(1, 6)));
         for (auto& row : rows) {
