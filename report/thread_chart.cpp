@@ -59,8 +59,9 @@ std::string Trim(std::string_view text) {
     return std::string(text);
 }
 
-// The banjo's places: first driver, the studs' four, the leadscrew gear.
-std::array<int, kMaxChangeGears> Places(const ChangeGearTeeth& t) {
+}  // namespace
+
+std::array<int, kMaxChangeGears> BanjoPlaces(const ChangeGearTeeth& t) {
     const int gears = GearsUsed(t);
     if (gears <= 2)
         return {t[0], 0, 0, 0, 0, t[1]};
@@ -68,8 +69,6 @@ std::array<int, kMaxChangeGears> Places(const ChangeGearTeeth& t) {
         return {t[0], t[1], t[2], 0, 0, t[3]};
     return t;
 }
-
-}  // namespace
 
 const std::vector<NamedThreadList>& NamedThreadLists() {
     static const std::vector<NamedThreadList> lists = MakeLists();
@@ -116,7 +115,7 @@ std::vector<ChartThread> ReadThreadList(std::string_view text, std::string& erro
 }
 
 int GearChanges(const ChangeGearTeeth& a, const ChangeGearTeeth& b) {
-    const auto pa = Places(a), pb = Places(b);
+    const auto pa = BanjoPlaces(a), pb = BanjoPlaces(b);
     int changes = 0;
     for (int i = 0; i < kMaxChangeGears; ++i)
         changes += pa[i] != pb[i];

@@ -8,6 +8,7 @@
 
 #include "report/change_gears_request.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ struct ThreadChart {
 // idler between taking the place of the studs; a compound's last gear is
 // on the leadscrew as a double compound's is.
 int GearChanges(const ChangeGearTeeth& a, const ChangeGearTeeth& b);
+// The gears in those places, A (the first driver) to F (the leadscrew
+// gear); an empty place 0.
+std::array<int, kMaxChangeGears> BanjoPlaces(const ChangeGearTeeth& teeth);
 
 // One candidate per row, rows without candidates skipped: the choice with
 // the fewest gear changes between consecutive rows, and among those the
@@ -68,5 +72,18 @@ std::vector<int> FewestChanges(const std::vector<std::vector<ChangeGearTeeth>>& 
 ThreadChart BuildThreadChart(const ChangeGearRequest& base, const std::vector<ChartThread>& threads,
                              bool fewestChanges, int undercutTeeth, const ChangeGearHooks& hooks,
                              PreparedChangeGears& refused);
+
+class OutputSink;
+enum class OutputFormat;
+
+// The chart as the command line writes it, one row a thread:
+//   lines: the thread, the gears A B C D (E F), the pitch cut, the error in
+//          ppm and over 100 mm or an inch, finer or coarser, whether fit
+//          was checked; a row without a train says so and gives the nearest.
+//   csv:   thread,A..D (..F),pitch,errorPpm,pitchError,pitchErrorUnit,sense,withinAccuracy,fit
+//   json:  {"problem": {...}, "threads", "fewestChanges", "changes", "rows": [...]}
+void WriteThreadChart(const ThreadChart& chart, OutputFormat format, OutputSink& out);
+// "14 threads charted, 2 without a train within the accuracy; 9 gear changes ..."
+std::string ThreadChartSummary(const ThreadChart& chart);
 
 }  // namespace tervane::report

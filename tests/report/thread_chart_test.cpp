@@ -3,9 +3,13 @@
 // a mini lathe's set.
 #include "report/thread_chart.h"
 
+#include "report/output_sink.h"
+#include "report/solution_output.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 
 namespace tervane::report {
 namespace {
@@ -157,6 +161,60 @@ TEST(ThreadChart, ChartsEachThreadAndChangesFewerGearsWhenAsked) {
     BuildThreadChart(base, threads, false, 17, {}, refused);
     EXPECT_EQ(refused.field, ChangeGearField::Set);
     EXPECT_NE(refused.error, "");
+}
+
+}  // namespace
+}  // namespace tervane::report
+
+namespace tervane::report {
+namespace {
+
+std::string Written(const ThreadChart& chart, OutputFormat format) {
+    std::ostringstream text;
+    OutputSink sink(text);
+    WriteThreadChart(chart, format, sink);
+    sink.Flush();
+    return text.str();
+}
+
+// On an 8 TPI leadscrew 16 TPI is exact; 1.5 mm needs a 127 the set has
+// not, and its row gives the nearest.
+TEST(ThreadChart, WritesARowPerThreadInEachFormat) {
+    ChangeGearRequest base;
+    base.set = "20-80/5";
+    base.shape = "compound";
+    base.leadscrew = "8tpi";
+    base.range = "0";
+    std::string error;
+    PreparedChangeGears refused;
+    const ThreadChart chart =
+        BuildThreadChart(base, ReadThreadList("16tpi,1.5mm", error), false, 17, {}, refused);
+    ASSERT_EQ(chart.rows.size(), 2u);
+    const std::string lines = Written(chart, OutputFormat::Lines);
+    EXPECT_EQ(lines.substr(0, lines.find('\n')),
+              "16tpi      A  20  B  25  C  50  D  80  cuts 16tpi  0 ppm  fit not checked");
+    EXPECT_EQ(lines.substr(lines.find('\n') + 1),
+              "1.5mm      no train within the accuracy; nearest  A  20  B  50  C  65  D  55  cuts "
+              "1.500909091mm  -605.7 ppm (0.0606 mm per 100 mm coarser)  fit not checked\n");
+    const std::string csv = Written(chart, OutputFormat::Csv);
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "thread,A,B,C,D,pitch,errorPpm,pitchError,pitchErrorUnit,sense,withinAccuracy,fit");
+    EXPECT_NE(csv.find("\n16tpi,20,25,50,80,16,0,0,in per inch,exact,true,not checked\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find(",mm per 100 mm,coarser,false,not checked\n"), std::string::npos) << csv;
+    const std::string json = Written(chart, OutputFormat::Json);
+    EXPECT_NE(json.find(R"("rows":[{"thread":"16tpi","pitch":"16tpi","withinAccuracy":true)"),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(ThreadChartSummary(chart),
+              "2 threads charted, 1 without a train within the accuracy; 0 gear changes from row "
+              "to row.");
+    // A chart of a single train changes nothing; two charted rows count.
+    const ThreadChart two =
+        BuildThreadChart(base, ReadThreadList("16tpi,8tpi", error), false, 17, {}, refused);
+    EXPECT_EQ(two.changes,
+              GearChanges(two.rows[0].result.trains[0].teeth, two.rows[1].result.trains[0].teeth));
 }
 
 }  // namespace
