@@ -59,6 +59,31 @@ std::string Trim(std::string_view text) {
     return std::string(text);
 }
 
+// The half width of a problem's window relative to its target, in ppm.
+double WindowPpm(const ChangeGearProblem& problem) {
+    const double amount = problem.accuracy.amount.ToDouble();
+    return problem.accuracy.kind == AccuracyKind::Relative
+               ? amount
+               : amount / problem.target.ToDouble() * 1e6;
+}
+
+// A row's search: only the best trains are charted, and they all lie in
+// the narrowest window that holds as many, so the window grows tenfold
+// from 1 ppm until it holds the trains kept (or is the one asked for). A
+// wide window over a large set holds millions of trains; the first few
+// decades hold the chart's. `found` then counts the window searched last.
+ChangeGearResult SearchRow(const ChangeGearProblem& problem, const ChangeGearHooks& hooks) {
+    const double asked = WindowPpm(problem);
+    for (std::int64_t ppm = 1; static_cast<double>(ppm) < asked; ppm *= 10) {
+        ChangeGearProblem narrow = problem;
+        narrow.accuracy = {AccuracyKind::Relative, Rational{ppm, 1}};
+        ChangeGearResult result = SearchChangeGears(narrow, hooks);
+        if (result.stopped || result.found >= problem.maxTrains)
+            return result;
+    }
+    return SearchChangeGears(problem, hooks);
+}
+
 }  // namespace
 
 std::array<int, kMaxChangeGears> BanjoPlaces(const ChangeGearTeeth& t) {
@@ -179,8 +204,7 @@ ThreadChart BuildThreadChart(const ChangeGearRequest& base, const std::vector<Ch
         ChangeGearRequest request = base;
         request.thread = threads[static_cast<std::size_t>(r)].pitch;
         request.target.clear();
-        // Every arrangement is a candidate for the fewest changes.
-        request.arrangements = request.arrangements || fewestChanges;
+        request.arrangements = false;
         ChartRow row;
         row.thread = threads[static_cast<std::size_t>(r)];
         row.prepared = PrepareChangeGears(request, undercutTeeth);
@@ -195,31 +219,48 @@ ThreadChart BuildThreadChart(const ChangeGearRequest& base, const std::vector<Ch
             if (hooks.progress)
                 hooks.progress((r * 100 + percent) / std::max(1, rows), found);
         };
-        row.result = SearchChangeGears(row.prepared.problem, inner);
+        row.result = SearchRow(row.prepared.problem, inner);
         chart.stopped = row.result.stopped;
         chart.rows.push_back(std::move(row));
         if (chart.stopped)
             break;
     }
+    // Each row's candidates: its best train, or for the fewest changes the
+    // arrangements of its best trains in their order.
     std::vector<std::vector<ChangeGearTeeth>> candidates;
+    std::vector<std::vector<std::size_t>> trainOf;
     for (const ChartRow& row : chart.rows) {
         std::vector<ChangeGearTeeth> teeth;
-        for (const ChangeGearTrain& train : row.result.trains)
-            teeth.push_back(train.teeth);
-        if (!fewestChanges && !teeth.empty())
-            teeth.resize(1);
+        std::vector<std::size_t> train;
+        const std::size_t most =
+            fewestChanges ? static_cast<std::size_t>(std::max(1, row.prepared.problem.maxTrains))
+                          : 1;
+        for (std::size_t t = 0; t < row.result.trains.size() && teeth.size() < most; ++t) {
+            const std::vector<ChangeGearTeeth> each =
+                fewestChanges ? Arrangements(row.result.trains[t], row.prepared.problem)
+                              : std::vector<ChangeGearTeeth>{row.result.trains[t].teeth};
+            for (const ChangeGearTeeth& arrangement : each) {
+                if (teeth.size() >= most)
+                    break;
+                teeth.push_back(arrangement);
+                train.push_back(t);
+            }
+        }
         candidates.push_back(std::move(teeth));
+        trainOf.push_back(std::move(train));
     }
     const std::vector<int> chosen = FewestChanges(candidates);
     const ChangeGearTeeth* last = nullptr;
     for (std::size_t r = 0; r < chart.rows.size(); ++r) {
-        chart.rows[r].chosen = chosen[r];
         if (chosen[r] < 0)
             continue;
-        const ChangeGearTeeth& teeth = candidates[r][static_cast<std::size_t>(chosen[r])];
+        const auto c = static_cast<std::size_t>(chosen[r]);
+        ChangeGearTrain train = chart.rows[r].result.trains[trainOf[r][c]];
+        train.teeth = candidates[r][c];
+        chart.rows[r].charted = train;
         if (last)
-            chart.changes += GearChanges(*last, teeth);
-        last = &teeth;
+            chart.changes += GearChanges(*last, candidates[r][c]);
+        last = &candidates[r][c];
     }
     return chart;
 }

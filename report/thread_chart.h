@@ -9,6 +9,7 @@
 #include "report/change_gears_request.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,9 @@ struct ChartRow {
     ChartThread thread;
     PreparedChangeGears prepared;
     ChangeGearResult result;  // the trains within the accuracy, best first
-    int chosen = -1;          // the train charted, an index into result.trains; -1: none
+    // The train charted, in the arrangement chosen; none when no train is
+    // within the accuracy.
+    std::optional<ChangeGearTrain> charted;
 };
 
 struct ThreadChart {
@@ -62,7 +65,9 @@ std::array<int, kMaxChangeGears> BanjoPlaces(const ChangeGearTeeth& teeth);
 // One candidate per row, rows without candidates skipped: the choice with
 // the fewest gear changes between consecutive rows, and among those the
 // smallest sum of the candidates' places in their rows (each row's list is
-// best first). Exact: a shortest path through the rows.
+// best first). Exact: a shortest path through the rows. With
+// fewest-changes a row's candidates are the arrangements of its best
+// trains, at most the problem's maximum of them.
 std::vector<int> FewestChanges(const std::vector<std::vector<ChangeGearTeeth>>& candidates);
 
 // Builds the chart: `base` states the set, shape, leadscrew, fixed

@@ -19,8 +19,8 @@ std::string Full(double value) {
 
 // The train a row shows: the one charted, or the nearest outside the accuracy.
 const ChangeGearTrain* Shown(const ChartRow& row) {
-    if (row.chosen >= 0)
-        return &row.result.trains[static_cast<std::size_t>(row.chosen)];
+    if (row.charted)
+        return &*row.charted;
     if (!row.result.nearest.empty())
         return &row.result.nearest.front();
     return nullptr;
@@ -58,7 +58,7 @@ std::string LineOf(const ThreadChart& chart, const ChartRow& row) {
     if (!train)
         return line + "  no train: " +
                (row.result.reason.empty() ? std::string("nothing near") : row.result.reason);
-    if (row.chosen < 0)
+    if (!row.charted)
         line += "  no train within the accuracy; nearest";
     const auto places = BanjoPlaces(train->teeth);
     const std::vector<int> columns = PlaceColumns(chart);
@@ -100,10 +100,9 @@ std::string CsvRow(const ThreadChart& chart, const ChartRow& row) {
     if (!train)
         return csv + ",,,,,,false," + (FitChecked(row) ? "checked" : "not checked");
     const CutThread cut = ThreadCut(*row.prepared.thread, *train);
-    csv += "," + Full(cut.pitch) + "," + Full(ErrorPpm(*train, row.prepared.problem.target)) +
-           "," + Full(cut.errorPerLength) + "," + cut.perLength + "," + Sense(*train, cut) + "," +
-           (row.chosen >= 0 ? "true" : "false") + "," +
-           (FitChecked(row) ? "checked" : "not checked");
+    csv += "," + Full(cut.pitch) + "," + Full(ErrorPpm(*train, row.prepared.problem.target)) + "," +
+           Full(cut.errorPerLength) + "," + cut.perLength + "," + Sense(*train, cut) + "," +
+           (row.charted ? "true" : "false") + "," + (FitChecked(row) ? "checked" : "not checked");
     return csv;
 }
 
@@ -111,7 +110,7 @@ nlohmann::ordered_json RowJson(const ChartRow& row) {
     nlohmann::ordered_json j;
     j["thread"] = row.thread.label;
     j["pitch"] = row.thread.pitch;
-    j["withinAccuracy"] = row.chosen >= 0;
+    j["withinAccuracy"] = row.charted.has_value();
     j["found"] = row.result.found;
     j["unmountable"] = row.result.unmountable;
     const ChangeGearTrain* train = Shown(row);
@@ -186,7 +185,7 @@ void WriteThreadChart(const ThreadChart& chart, OutputFormat format, OutputSink&
 std::string ThreadChartSummary(const ThreadChart& chart) {
     int missing = 0;
     for (const ChartRow& row : chart.rows)
-        missing += row.chosen < 0;
+        missing += !row.charted;
     std::string text = std::to_string(chart.rows.size()) +
                        (chart.rows.size() == 1 ? " thread" : " threads") + " charted";
     if (missing > 0)

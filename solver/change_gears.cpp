@@ -384,6 +384,10 @@ struct Core {
             best = train;
         if (keep <= 0)
             return;
+        // Once `keep` are held, one no better than the worst of them can
+        // never be listed.
+        if (worst && !BetterTrain(train, *worst, target))
+            return;
         kept.push_back(train);
         if (kept.size() >= 2 * static_cast<std::size_t>(keep) + 4096)
             Trim();
@@ -398,7 +402,11 @@ struct Core {
             kept.resize(static_cast<std::size_t>(keep));
         }
         std::sort(kept.begin(), kept.end(), better);
+        if (keep > 0 && kept.size() == static_cast<std::size_t>(keep))
+            worst = kept.back();
     }
+
+    std::optional<ChangeGearTrain> worst;  // the keep-th best so far, once that many are held
 };
 
 std::vector<std::uint64_t> PrimeFactors(std::uint64_t value) {
@@ -599,6 +607,21 @@ ChangeGearResult SearchChangeGears(const ChangeGearProblem& problem, const Chang
         result.nearest = NearestTrains(problem, hooks, result.stopped);
     }
     return result;
+}
+
+std::vector<ChangeGearTeeth> Arrangements(const ChangeGearTrain& train,
+                                          const ChangeGearProblem& problem) {
+    const int meshes = std::clamp(GearsUsed(train.teeth) / 2, 1, kMaxMeshes);
+    std::array<int, kMaxMeshes> d{}, n{};
+    for (int m = 0; m < meshes; ++m) {
+        d[m] = train.teeth[2 * m];
+        n[m] = train.teeth[2 * m + 1];
+    }
+    std::vector<ChangeGearTeeth> each;
+    bool blocked = false;
+    Arranger{problem.constraints, meshes}.Each(
+        d, n, blocked, [&](const ChangeGearTeeth& teeth) { each.push_back(teeth); });
+    return each;
 }
 
 BuyAnswer WhichGearToBuy(const ChangeGearProblem& problem, int first, int last,

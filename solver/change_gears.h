@@ -169,6 +169,12 @@ bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const Reduc
 std::weak_ordering CompareErrors(const ChangeGearTrain& a, const ChangeGearTrain& b,
                                  const ReductionValue& target);
 
+// Every arrangement of a train's gears that meets the problem's
+// constraints (the distances, and the mount check when it has one), in
+// lexicographic order of N1..N6.
+std::vector<ChangeGearTeeth> Arrangements(const ChangeGearTrain& train,
+                                          const ChangeGearProblem& problem);
+
 // Which gear to buy: each tooth count in [first, last] added once (a
 // second copy of one owned counts), best first.
 struct BuyOption {

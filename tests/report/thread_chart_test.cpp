@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -147,11 +148,14 @@ TEST(ThreadChart, ChartsEachThreadAndChangesFewerGearsWhenAsked) {
     const ThreadChart fewest = BuildThreadChart(base, threads, true, 17, {}, refused);
     ASSERT_EQ(fewest.rows.size(), threads.size());
     for (std::size_t r = 0; r < threads.size(); ++r) {
-        ASSERT_GE(best.rows[r].chosen, 0) << threads[r].label;
-        ASSERT_GE(fewest.rows[r].chosen, 0) << threads[r].label;
-        // Each charted train is within the accuracy.
-        const ChangeGearTrain& train =
-            fewest.rows[r].result.trains[static_cast<std::size_t>(fewest.rows[r].chosen)];
+        ASSERT_TRUE(best.rows[r].charted) << threads[r].label;
+        ASSERT_TRUE(fewest.rows[r].charted) << threads[r].label;
+        // Each charted train is within the accuracy, in an arrangement of
+        // one of the row's trains.
+        const ChangeGearTrain& train = *fewest.rows[r].charted;
+        const auto arrangements = Arrangements(train, fewest.rows[r].prepared.problem);
+        EXPECT_NE(std::find(arrangements.begin(), arrangements.end(), train.teeth),
+                  arrangements.end());
         EXPECT_LE(std::fabs(ErrorPpm(train, fewest.rows[r].prepared.problem.target)), 2000.0);
     }
     EXPECT_LT(fewest.changes, best.changes);
