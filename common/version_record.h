@@ -48,7 +48,8 @@ constexpr std::string_view VersionStringValue(std::string_view name) {
 constexpr bool IsCommaVersion(std::string_view text, std::string_view version) {
     std::size_t at = 0;
     for (const char c : version) {
-        const std::string_view expected = c == '.' ? std::string_view(", ") : std::string_view(&c, 1);
+        const std::string_view expected =
+            c == '.' ? std::string_view(", ") : std::string_view(&c, 1);
         if (text.substr(at, expected.size()) != expected)
             return false;
         at += expected.size();
