@@ -19,7 +19,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 source /usr/share/bash-completion/bash_completion || { echo "FAIL: no bash-completion"; exit 1; }
-export XDG_DATA_DIRS=$prefix/share
+# Only the installation's: not a user's own completions folder.
+export XDG_DATA_DIRS=$prefix/share BASH_COMPLETION_USER_DIR=$work/user
 __load_completion tervane-cli || { echo "FAIL: bash-completion finds no completion for tervane-cli"; exit 1; }
 spec=$(complete -p tervane-cli) || { echo "FAIL: the completion sets none for tervane-cli"; exit 1; }
 function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$spec")
