@@ -70,8 +70,8 @@ private:
         for (const Tap& tap : taps) {
             QCoreApplication::postEvent(&m_window,
                                         new QKeyEvent(QEvent::KeyPress, tap.key, tap.modifiers));
-            QCoreApplication::postEvent(
-                &m_window, new QKeyEvent(QEvent::KeyRelease, tap.key, tap.modifiers));
+            QCoreApplication::postEvent(&m_window,
+                                        new QKeyEvent(QEvent::KeyRelease, tap.key, tap.modifiers));
         }
     }
 
