@@ -20,9 +20,9 @@
 // within about kPaintInterval plus the poll's ask interval. ShouldStop asks
 // the stop poll; when the stop key went down since the last poll (or is
 // held) it calls onStop (which shows the Calculation Stopped dialog while
-// the search is still on the stack) and then answers yes. The hooks restart the poll when they are
-// made, so a key already held when the command starts stops the search at
-// its first poll.
+// the search is still on the stack) and then answers yes. The hooks
+// restart the poll when they are made, so a key already held when the
+// command starts stops the search at its first poll.
 #pragma once
 
 #include "framework/key_state.h"

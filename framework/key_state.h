@@ -8,9 +8,10 @@
 //   key events out of the queue during the computation without handing them
 //   on (HoldQueuedInput, which the computation's heartbeat may call) notes
 //   each with NoteKeyEvent. A tap between two polls, or during a stretch
-//   in which the computation does not poll at all, is seen at the next poll
-//   after it reached the queue. The event itself goes on as its taker
-//   decides (HoldQueuedInput keeps it for what follows);
+//   in which the computation does not poll at all, is seen by the first
+//   check after the heartbeat took it out of the queue. The event itself
+//   goes on as its taker decides (HoldQueuedInput keeps it for what
+//   follows);
 // - the stop key held: on X11 the server's key map (Alt_L, Alt_R, F10),
 //   elsewhere Qt's modifier query (ALT only). This sees a key already held
 //   when the computation starts, whose key-down came before it. Reading the
