@@ -113,17 +113,33 @@ TEST_F(FormUnderX, AReturnTypedDuringTheSearchClosesTheNextDialog) {
 
 // The program's own stop poll, which xdotool's keys reach through the X
 // server, with a stroke of xdotool at the search's first stop poll: a tap
-// is sent, press and release, before the poll goes on; a stroke in the
-// background (ending in &) goes on while the search runs.
+// is sent, press and release, before the poll goes on; a held stroke goes
+// on while the search runs, and WaitForStroke waits for its end.
 class StrokePoll final : public StopKeyPoll {
 public:
-    QStringList stroke;
+    struct Stroke {
+        QString command;  // for sh -c
+        bool held = false;
+    };
+    Stroke stroke;
     bool sent = false;
+
+    bool WaitForStroke() {
+        if (m_held.state() == QProcess::NotRunning)
+            return true;
+        return m_held.waitForFinished(10'000) && m_held.exitCode() == 0;
+    }
 
 protected:
     bool Check() override {
-        if (++m_checks == 1)
-            sent = QProcess::execute(QStringLiteral("sh"), {"-c", stroke.join(' ')}) == 0;
+        if (++m_checks == 1) {
+            if (stroke.held) {
+                m_held.start(QStringLiteral("sh"), {QStringLiteral("-c"), stroke.command});
+                sent = m_held.waitForStarted();
+            } else {
+                sent = QProcess::execute(QStringLiteral("sh"), {"-c", stroke.command}) == 0;
+            }
+        }
         return m_keyboard.StopKeyDown();
     }
     void OnRestart() override {
@@ -134,6 +150,7 @@ protected:
 
 private:
     KeyboardStopPoll m_keyboard;
+    QProcess m_held;
     int m_checks = 0;
 };
 
@@ -168,21 +185,18 @@ TEST_F(FormUnderX, EveryStrokeOfTheStopKeyStopsItsSearch) {
     ScopedStopKeyPoll pollScope(poll);
     RecordingBeeper beeper;
     ScopedBeeper beeperScope(beeper);
-    const std::vector<QStringList> strokes = {
-        {"xdotool", "key", "alt"},
-        {"xdotool", "key", "F10"},
-        {"xdotool", "key", "alt"},
-        {"(xdotool", "keydown", "alt;", "sleep", "0.15;", "xdotool", "keyup", "alt)", "&"},
-        {"xdotool", "key", "alt+x"},
-        {"xdotool", "key", "alt"},
-        {"(xdotool", "keydown", "alt;", "sleep", "0.15;", "xdotool", "keyup", "alt)", "&"},
+    const QString hold = QStringLiteral("xdotool keydown alt && sleep 0.15 && xdotool keyup alt");
+    const std::vector<StrokePoll::Stroke> strokes = {
+        {"xdotool key alt"},   {"xdotool key F10"}, {"xdotool key alt"}, {hold, true},
+        {"xdotool key alt+x"}, {"xdotool key alt"}, {hold, true},
     };
-    for (const QStringList& stroke : strokes) {
-        SCOPED_TRACE(stroke.join(' ').toStdString());
+    for (const StrokePoll::Stroke& stroke : strokes) {
+        SCOPED_TRACE(stroke.command.toStdString());
         DialogLog dialogs;
         poll.stroke = stroke;
         QTest::mouseClick(view->m_solveButton, Qt::LeftButton);
         EXPECT_TRUE(poll.sent);
+        EXPECT_TRUE(poll.WaitForStroke());
         EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"tervane::CCalcStoppedDlg",
                                                            "tervane::CNoConvergenceDlg"}));
         QCoreApplication::processEvents();
