@@ -147,8 +147,10 @@ Checked<double> ReadReal(const RealField& field, std::string_view text, Surface 
     if (value && field.Holds(*value))
         return *value;
     if (surface == Surface::Window)
-        return Subject(field) + (value ? " must be " + BoundsPhrase(field) : " is not a number") + ".";
-    std::string refusal = NumberRefusal(field.names.option, "a number from " + RangeText(field), text);
+        return Subject(field) + (value ? " must be " + BoundsPhrase(field) : " is not a number") +
+               ".";
+    std::string refusal =
+        NumberRefusal(field.names.option, "a number from " + RangeText(field), text);
     if (value && NotAboveZeroRefused(field, *value))
         refusal += kNotAboveZero;
     return refusal;
@@ -158,7 +160,8 @@ Checked<int> ReadWhole(const WholeField& field, std::string_view text) {
     const std::optional<int> value = ReadWholeNumber(text);
     if (value && field.Holds(*value))
         return *value;
-    std::string refusal = Refusal(field.names.option, "a whole number from " + RangeText(field), text);
+    std::string refusal =
+        Refusal(field.names.option, "a whole number from " + RangeText(field), text);
     if (value && NotAboveZeroRefused(field, *value))
         refusal += kNotAboveZero;
     return refusal;

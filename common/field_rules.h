@@ -54,7 +54,7 @@ struct RealField {
     FieldNames names;
     double minimum;
     double maximum;
-    bool aboveMinimum = false;  // the minimum itself is refused
+    bool aboveMinimum = false;   // the minimum itself is refused
     std::string_view unit = {};  // what a window's message adds after the maximum
 
     constexpr bool Holds(double value) const {
@@ -83,9 +83,8 @@ static_assert(kTargetReduction.maximum + kConvergenceRange.maximum < 100000.0,
               "a reduction the search accepts keeps its width in a solution line");
 // The tooth counts the search takes: `search --n1` to `--n6`, `draw --teeth`.
 inline constexpr WholeField kToothCount{{"--teeth", "teeth"}, 1, 32767};
-inline constexpr WholeField kSearchMaxSolutions{{"--max", "Maximum number of solutions"},
-                                                0,
-                                                1'000'000};
+inline constexpr WholeField kSearchMaxSolutions{
+    {"--max", "Maximum number of solutions"}, 0, 1'000'000};
 inline constexpr WholeField kSearchThreads{{"--threads", "Threads"}, 1, 1024};
 
 // The main form's fields, named as a job file's refusal names them (a gear's
@@ -139,8 +138,9 @@ inline constexpr FieldNames kModuleNames{"--module", "Tooth size"};
 inline constexpr FieldNames kPitchNames{"--pitch", "Tooth size"};
 inline constexpr FieldNames kMinDistanceNames{"--min-distance", "Minimum distance"};
 inline constexpr FieldNames kMaxDistanceNames{"--max-distance", "Maximum distance"};
-// Parts per million, with at most kPpmDecimals decimals.
-inline constexpr RealField kPpm{{"--ppm", "Accuracy"}, 0.0, 1'000'000.0};
+// Parts per million, an exact decimal with at most kPpmDecimals decimals
+// within whole bounds.
+inline constexpr WholeField kPpm{{"--ppm", "Accuracy"}, 0, 1'000'000};
 inline constexpr int kPpmDecimals = 6;
 inline constexpr WholeField kListedTrains{{"--max", "Best trains kept"}, 1, 1'000'000};
 // Which gear to buy: tooth counts A-B, at most kMaxBuySpan of them.

@@ -191,7 +191,7 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
         std::int64_t decimals = 1;
         for (int i = 0; i < rules::kPpmDecimals; ++i)
             decimals *= 10;
-        const auto most = static_cast<std::int64_t>(rules::kPpm.maximum);
+        const std::int64_t most = rules::kPpm.maximum;
         if (!ppm.value || ppm.value->den > decimals || ppm.value->num > ppm.value->den * most)
             return refuse(ChangeGearField::Ppm,
                           "expected parts per million, " + rules::RangeText(rules::kPpm) +
