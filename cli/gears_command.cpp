@@ -69,7 +69,7 @@ int RunGears(GearsOptions options, const Streams& streams) {
             contents << file.rdbuf();
         if (!file || file.bad()) {
             const int error = errno;
-            return Refused(streams, "--set-file: cannot read " + QuoteUserText(options.setFile) +
+            return Refused(streams, "--set-file: cannot read " + QuoteArgument(options.setFile) +
                                         (error ? std::string(": ") + std::strerror(error) : ""));
         }
         request.set = contents.str();

@@ -22,6 +22,10 @@ using rules::ReadFiniteNumber;
 using rules::Refusal;
 using tervane::EscapeForMessage;
 using tervane::QuoteUserText;
+// The command line's older name of the one quoting helper.
+inline std::string QuoteArgument(std::string_view text) {
+    return QuoteUserText(text);
+}
 
 // The field's reader with the command line's wording.
 inline Checked<double> ReadOption(const rules::RealField& field, std::string_view text) {

@@ -64,8 +64,7 @@ RuleCase Real(const char* name, const RealField& field, std::string text, Surfac
 
 RuleCase Whole(const char* name, const WholeField& field, std::string text,
                std::optional<double> value, std::string refusal = {}) {
-    return {name, [&field, text] { return Of(ReadWhole(field, text)); }, value,
-            std::move(refusal)};
+    return {name, [&field, text] { return Of(ReadWhole(field, text)); }, value, std::move(refusal)};
 }
 
 RuleCase Size(const char* name, const RealField& field, std::string text, Surface surface,
@@ -213,9 +212,16 @@ TEST(QuotedText, ShowsUserTextOnOneLineEscapedAndCut) {
         {"20-80/0", "'20-80/0'"},
         {"", "''"},
         {"x\ty\x1b[2J", "'x\\ty\\x1b[2J'"},
-        {std::string("12\0" "9\x7f", 5), "'12\\x009\\x7f'"},
-        {"\xff\xc3(\xc2\x9b" "31m\xc3\xa9", "'\\xff\\xc3(\\u009b31m\xc3\xa9'"},
-        {"\xe2\x80\xae" "elbuod", "'\\u202eelbuod'"},
+        {std::string("12\0"
+                     "9\x7f",
+                     5),
+         "'12\\x009\\x7f'"},
+        {"\xff\xc3(\xc2\x9b"
+         "31m\xc3\xa9",
+         "'\\xff\\xc3(\\u009b31m\xc3\xa9'"},
+        {"\xe2\x80\xae"
+         "elbuod",
+         "'\\u202eelbuod'"},
         {std::string(40, '7'), "'" + std::string(40, '7') + "'"},
         {std::string(41, '7'), "'" + std::string(40, '7') + "'... (41 bytes)"},
     };

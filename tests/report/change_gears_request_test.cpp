@@ -43,8 +43,8 @@ TEST(ChangeGearRequest, ADistanceWithoutAToothSizeIsRefusedInTheSurfacesWords) {
 TEST(ChangeGearRequest, ASignedZeroIsReadAsZero) {
     const struct {
         std::string ChangeGearRequest::*member;
-        bool thread;    // stated with a thread
-        bool withSize;  // with a module
+        bool thread;        // stated with a thread
+        bool withSize;      // with a module
         const char* error;  // empty: taken
     } cases[] = {
         {&ChangeGearRequest::target, false, false, "the reduction must be above 0"},
