@@ -19,8 +19,8 @@ namespace {
 
 struct JobCase {
     const char* name;
-    int id;        // the form's field
-    QString text;  // typed into it
+    int id;                             // the form's field
+    QString text;                       // typed into it
     std::function<void(FormJob&)> put;  // the same value in a job
     std::optional<std::string> label;   // refused: the job's label of the field
 };
@@ -69,7 +69,8 @@ JobCase Range(const char* name, double value, bool refused) {
 }
 
 JobCase Minimum(const char* name, int id, int gear, int value, const char* label) {
-    return {name, id, QString::number(value), [gear, value](FormJob& job) {
+    return {name, id, QString::number(value),
+            [gear, value](FormJob& job) {
                 job.minimum[gear] = value;
                 job.profile[gear] = std::clamp(value, 1, 500);
                 job.maximum[gear] = std::max(job.maximum[gear], value);
@@ -91,23 +92,22 @@ JobCase MaxSolutions(const char* name, int value, bool refused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, JobRefusalTest,
-    ::testing::Values(
-        Target("TargetLowest", rules::kTargetReduction.minimum, false),
-        Target("TargetBelow", 0.999, true), Target("TargetMinusZero", -0.0, true),
-        Target("TargetHighest", rules::kTargetReduction.maximum, false),
-        Target("TargetAbove", 99000.5, true),
-        Range("RangeZero", 0.0, false), Range("RangeMinusZero", -0.0, false),
-        Range("RangeNegative", -0.001, true),
-        Range("RangeHighest", rules::kConvergenceRange.maximum, false),
-        Range("RangeAbove", 500.01, true),
-        Minimum("MinimumN1Zero", IDC_MIN_N1, 0, 0, "N1 minimum"),
-        Minimum("MinimumN4Lowest", IDC_MIN_N4, 3, 1, nullptr),
-        Minimum("MinimumN6Above", IDC_MIN_N6, 5, 501, "N6 minimum"),
-        Maximum("MaximumN2Highest", IDC_MAX_N2, 1, 500, nullptr),
-        Maximum("MaximumN5Above", IDC_MAX_N5, 4, 501, "N5 maximum"),
-        MaxSolutions("MaxSolutionsZero", 0, false), MaxSolutions("MaxSolutionsHighest", 500, false),
-        MaxSolutions("MaxSolutionsAbove", 501, true),
-        MaxSolutions("MaxSolutionsNegative", -1, true)),
+    ::testing::Values(Target("TargetLowest", rules::kTargetReduction.minimum, false),
+                      Target("TargetBelow", 0.999, true), Target("TargetMinusZero", -0.0, true),
+                      Target("TargetHighest", rules::kTargetReduction.maximum, false),
+                      Target("TargetAbove", 99000.5, true), Range("RangeZero", 0.0, false),
+                      Range("RangeMinusZero", -0.0, false), Range("RangeNegative", -0.001, true),
+                      Range("RangeHighest", rules::kConvergenceRange.maximum, false),
+                      Range("RangeAbove", 500.01, true),
+                      Minimum("MinimumN1Zero", IDC_MIN_N1, 0, 0, "N1 minimum"),
+                      Minimum("MinimumN4Lowest", IDC_MIN_N4, 3, 1, nullptr),
+                      Minimum("MinimumN6Above", IDC_MIN_N6, 5, 501, "N6 minimum"),
+                      Maximum("MaximumN2Highest", IDC_MAX_N2, 1, 500, nullptr),
+                      Maximum("MaximumN5Above", IDC_MAX_N5, 4, 501, "N5 maximum"),
+                      MaxSolutions("MaxSolutionsZero", 0, false),
+                      MaxSolutions("MaxSolutionsHighest", 500, false),
+                      MaxSolutions("MaxSolutionsAbove", 501, true),
+                      MaxSolutions("MaxSolutionsNegative", -1, true)),
     [](const ::testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
