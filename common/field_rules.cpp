@@ -68,11 +68,9 @@ std::string WithUnit(const RealField& field) {
     return " " + std::string(field.unit);
 }
 
-// Why a tooth size in range of a number is refused: "too small: below
-// 1e-06", "too large: above 1e+06".
+// Why a tooth size above 0 is refused.
 std::string ToothSizeFault(const RealField& field, double value) {
-    return value < field.minimum ? "too small: below " + BoundText(field.minimum)
-                                 : "too large: above " + BoundText(field.maximum);
+    return value < field.minimum ? TooSmallText(field) : TooLargeText(field);
 }
 
 // What a refusal adds when the number read is refused for not being above
@@ -199,6 +197,14 @@ std::string BoundsPhrase(const RealField& field) {
         return "above " + BoundText(field.minimum) + " and at most " + BoundText(field.maximum) +
                WithUnit(field);
     return "from " + RangeText(field) + WithUnit(field);
+}
+
+std::string TooSmallText(const RealField& field) {
+    return "too small: below " + BoundText(field.minimum);
+}
+
+std::string TooLargeText(const RealField& field) {
+    return "too large: above " + BoundText(field.maximum);
 }
 
 std::string BoundText(double value) {

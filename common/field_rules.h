@@ -215,6 +215,11 @@ std::string RangeText(const RealField& field);
 // to 1000 modules", "above 0 and at most 45 degrees".
 std::string BoundsPhrase(const RealField& field);
 
+// Why a number outside the field's bounds is refused, as a phrase: "too
+// small: below 1e-06", "too large: above 1e+06".
+std::string TooSmallText(const RealField& field);
+std::string TooLargeText(const RealField& field);
+
 // A bound as messages write it: the shortest text that reads back as it
 // ("99000", "0.001", "1e+06").
 std::string BoundText(double value);

@@ -33,9 +33,9 @@ std::string ToothSizeFaultText(ToothSizeFault fault) {
     case ToothSizeFault::NotPositive:
         return "not above 0";
     case ToothSizeFault::TooSmall:
-        return "too small: below " + rules::BoundText(kMinToothSize);
+        return rules::TooSmallText(rules::kModule);
     case ToothSizeFault::TooLarge:
-        return "too large: above " + rules::BoundText(kMaxToothSize);
+        return rules::TooLargeText(rules::kModule);
     }
     return {};
 }

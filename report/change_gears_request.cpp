@@ -19,9 +19,9 @@ std::string Trim(std::string_view text) {
 RationalRead ReadExact(std::string_view text) {
     const std::string_view trimmed = TrimBlanks(text);
     if (!trimmed.empty() && trimmed.front() == '-') {
-        const RationalRead unsigned_ = ReadRational(trimmed.substr(1));
-        if (unsigned_.value && unsigned_.value->num == 0)
-            return unsigned_;
+        const RationalRead magnitude = ReadRational(trimmed.substr(1));
+        if (magnitude.value && magnitude.value->num == 0)
+            return magnitude;
     }
     return ReadRational(text);
 }
