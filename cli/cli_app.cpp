@@ -66,7 +66,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     if (args.empty())
         return Refuse(streams, "a command is required: " + CommandNames(app, " or "));
     if (args.front().empty() || (args.front().front() != '-' && !known(args.front())))
-        return Refuse(streams, "unknown command " + QuoteArgument(args.front()) +
+        return Refuse(streams, "unknown command " + QuoteUserText(args.front()) +
                                    "; the commands are " + CommandNames(app));
 
     // CLI11 wants the arguments last-first.
@@ -88,7 +88,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
         std::string message = extras.size() == 1 ? "unexpected argument" : "unexpected arguments";
         const std::size_t shown = std::min(extras.size(), kShownExtras);
         for (std::size_t i = 0; i < shown; ++i)
-            message += ' ' + QuoteArgument(extras[i]);
+            message += ' ' + QuoteUserText(extras[i]);
         if (extras.size() > shown)
             message += " and " + std::to_string(extras.size() - shown) + " more";
         return Refuse(streams, message);
