@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include "cli/chart_command.h"
 #include "cli/draw_command.h"
 #include "cli/gears_command.h"
 #include "cli/option_values.h"
@@ -57,6 +58,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     AddPairCommand(app, runner);
     AddDrawCommand(app, runner);
     AddGearsCommand(app, runner);
+    AddChartCommand(app, runner);
 
     const auto known = [&app](const std::string& name) {
         const std::vector<CLI::App*> commands = app.get_subcommands({});

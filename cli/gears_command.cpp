@@ -1,5 +1,6 @@
 #include "cli/gears_command.h"
 
+#include "cli/change_gear_options.h"
 #include "cli/option_values.h"
 #include "geometry/mesh_check.h"
 #include "report/change_gears_output.h"
@@ -42,11 +43,7 @@ private:
     struct sigaction m_previous {};
 };
 
-struct GearsOptions {
-    report::ChangeGearRequest request;
-    std::string setText;
-    std::string setFile;
-    std::string format = "lines";
+struct GearsOptions : ChangeGearOptions {
     // The undercut limit is that of full-depth teeth at 20 degrees.
     static constexpr double kPressureAngle = 20.0;
 };
@@ -58,31 +55,11 @@ int Refused(const Streams& streams, const std::string& message) {
 
 int RunGears(GearsOptions options, const Streams& streams) {
     report::ChangeGearRequest& request = options.request;
-    if (!options.setText.empty() && !options.setFile.empty())
-        return Refused(streams, "--set-file: give either --set or --set-file, not both");
-    if (options.setText.empty() && options.setFile.empty())
-        return Refused(streams, "--set: the gear set is required (for example 20-80/5,127)");
-    if (!options.setFile.empty()) {
-        std::ifstream file(options.setFile, std::ios::binary);
-        std::ostringstream contents;
-        if (file)
-            contents << file.rdbuf();
-        if (!file || file.bad()) {
-            const int error = errno;
-            return Refused(streams, "--set-file: cannot read " + QuoteArgument(options.setFile) +
-                                        (error ? std::string(": ") + std::strerror(error) : ""));
-        }
-        request.set = contents.str();
-        request.setIsFile = true;
-    } else {
-        request.set = options.setText;
-    }
-    if (std::string refusal = CheckFormat("--format", options.format, {"lines", "csv", "json"});
-        !refusal.empty())
-        return Refused(streams, refusal);
-    const report::OutputFormat format = options.format == "csv"    ? report::OutputFormat::Csv
-                                        : options.format == "json" ? report::OutputFormat::Json
-                                                                   : report::OutputFormat::Lines;
+    if (const int refused = LoadGearSet(options, streams, "tervane-cli gears"))
+        return refused;
+    report::OutputFormat format = report::OutputFormat::Lines;
+    if (const int refused = ReadFormat(options, streams, "tervane-cli gears", format))
+        return refused;
 
     report::ChangeGearReport result;
     result.prepared = report::PrepareChangeGears(
@@ -145,57 +122,18 @@ void AddGearsCommand(CLI::App& app, CommandRunner& runner) {
     CLI::App* gears = app.add_subcommand(
         "gears",
         "Find the trains the gears you own make for a ratio or a thread, or the gear to buy.");
-    gears
-        ->add_option("--set", options->setText,
-                     "The gears owned: 20-80/5,127,40x2 (N, NxK, A-B, A-B/S, x* for any number)")
-        ->type_name("ITEMS");
-    gears
-        ->add_option("--set-file", options->setFile, "A file of gear items, one a line, # comments")
-        ->type_name("PATH");
-    gears->add_option("--shape", r.shape, "simple, compound or double-compound")
-        ->type_name("SHAPE")
-        ->capture_default_str();
+    AddChangeGearOptions(*gears, *options, ChangeGearCommand::Gears);
     gears->add_option("--target", r.target, "The reduction N2/N1 x N4/N3 ...: a decimal or P/Q")
         ->type_name("X|P/Q");
     gears->add_option("--thread", r.thread, "The pitch to cut: 1.25mm, 8tpi, 1.5mod or 16dp")
         ->type_name("PITCH");
-    gears->add_option("--leadscrew", r.leadscrew, "The leadscrew's pitch, in the same forms")
-        ->type_name("PITCH");
-    gears->add_option("--fixed", r.fixed, "Fixed gearing from the spindle to N1, P/Q [1/1]")
-        ->type_name("P/Q");
-    gears->add_option("--range", r.range, "Absolute accuracy, 0 for exact [0.001]")->type_name("R");
-    gears->add_option("--ppm", r.ppm, "Relative accuracy in parts per million")->type_name("R");
-    gears
-        ->add_option("--max", r.max,
-                     "Keep the N best trains, " + rules::RangeText(rules::kListedTrains))
-        ->type_name("N")
-        ->capture_default_str();
     gears->add_flag("--arrangements", r.arrangements,
                     "List every arrangement of each set of gears");
     gears->add_option("--buy", r.buy, "Which one gear to add: try every tooth count A to B")
         ->type_name("A-B");
-    gears->add_option("--module", r.module, "Module (mm) for the distance checks")->type_name("M");
-    gears->add_option("--pitch", r.pitch, "Diametral pitch (per inch) for the distance checks")
-        ->type_name("P");
-    gears
-        ->add_option("--min-distance", r.minDistance,
-                     "Least distance from the first shaft to the last")
-        ->type_name("D");
-    gears
-        ->add_option("--max-distance", r.maxDistance,
-                     "Greatest distance from the first shaft to the last")
-        ->type_name("D");
-    gears->add_flag("--coaxial", r.coaxial, "The last shaft on the first's axis");
-    gears->add_flag("--no-undercut", r.noUndercut,
-                    "Leave out gears cut with undercut (below 17 teeth)");
-    gears->add_option("--format", options->format, "lines, csv or json")
-        ->type_name("FORMAT")
-        ->capture_default_str();
-    gears->footer(
-        "Trains are sorted by the absolute error (exact first), then by N1..N6. Acceptance is "
-        "decided in integers for rational targets, in double precision for module and "
-        "diametral pitch threads.\nExit status: 0 trains listed, 1 none, 2 input refused, 3 "
-        "output could not be written, 130 stopped by Ctrl-C.");
+    gears->footer(std::string(kChangeGearOrderText) +
+                  "\nExit status: 0 trains listed, 1 none (the nearest may be listed), 2 input "
+                  "refused, 3 output could not be written, 130 stopped by Ctrl-C.");
     gears->callback([options, &runner] {
         runner = [options](const Streams& streams) {
             return RunGears(*options, streams);

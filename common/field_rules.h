@@ -138,6 +138,20 @@ inline constexpr FieldNames kModuleNames{"--module", "Tooth size"};
 inline constexpr FieldNames kPitchNames{"--pitch", "Tooth size"};
 inline constexpr FieldNames kMinDistanceNames{"--min-distance", "Minimum distance"};
 inline constexpr FieldNames kMaxDistanceNames{"--max-distance", "Maximum distance"};
+// Each mesh's own centre distance, as a banjo's slots bound it: the first
+// mesh (A-B on a lathe), the middle one of three, the last (C-D).
+inline constexpr FieldNames kFirstMeshMinNames{"--first-mesh-min", "A-B least distance"};
+inline constexpr FieldNames kFirstMeshMaxNames{"--first-mesh-max", "A-B greatest distance"};
+inline constexpr FieldNames kMiddleMeshMinNames{"--middle-mesh-min", "Middle mesh least distance"};
+inline constexpr FieldNames kMiddleMeshMaxNames{"--middle-mesh-max",
+                                                "Middle mesh greatest distance"};
+inline constexpr FieldNames kLastMeshMinNames{"--last-mesh-min", "C-D least distance"};
+inline constexpr FieldNames kLastMeshMaxNames{"--last-mesh-max", "C-D greatest distance"};
+// The accuracy a thread is searched to when none is given, in ppm of the
+// reduction: published change-gear charts of small lathes list trains up
+// to 0.17 % off for their hard rows, which this keeps; an absolute range
+// would allow 235 ppm at 72 TPI but 1,880 ppm at 9 TPI.
+inline constexpr const char* kDefaultThreadPpm = "2000";
 // Parts per million, an exact decimal with at most kPpmDecimals decimals
 // within whole bounds.
 inline constexpr WholeField kPpm{{"--ppm", "Accuracy"}, 0, 1'000'000};

@@ -350,6 +350,15 @@ QWidget* CChangeGearsWindow::FieldWidget(report::ChangeGearField field) const {
         return m_minDistance;
     case ChangeGearField::MaxDistance:
         return m_maxDistance;
+    case ChangeGearField::ShaftRadius:
+    case ChangeGearField::FirstMeshMin:
+    case ChangeGearField::FirstMeshMax:
+    case ChangeGearField::MiddleMeshMin:
+    case ChangeGearField::MiddleMeshMax:
+    case ChangeGearField::LastMeshMin:
+    case ChangeGearField::LastMeshMax:
+        // Not fields of the window: its request leaves them empty.
+        break;
     }
     return m_setEdit;
 }

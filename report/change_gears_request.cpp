@@ -2,9 +2,11 @@
 
 #include "common/number_text.h"
 #include "common/quoted_text.h"
+#include "geometry/train_fit.h"
 
 #include <cctype>
 #include <charconv>
+#include <memory>
 
 namespace tervane::report {
 
@@ -92,6 +94,20 @@ const rules::FieldNames& FieldNamesOf(ChangeGearField field) {
         return rules::kMinDistanceNames;
     case ChangeGearField::MaxDistance:
         return rules::kMaxDistanceNames;
+    case ChangeGearField::ShaftRadius:
+        return rules::kShaftRadius.names;
+    case ChangeGearField::FirstMeshMin:
+        return rules::kFirstMeshMinNames;
+    case ChangeGearField::FirstMeshMax:
+        return rules::kFirstMeshMaxNames;
+    case ChangeGearField::MiddleMeshMin:
+        return rules::kMiddleMeshMinNames;
+    case ChangeGearField::MiddleMeshMax:
+        return rules::kMiddleMeshMaxNames;
+    case ChangeGearField::LastMeshMin:
+        return rules::kLastMeshMinNames;
+    case ChangeGearField::LastMeshMax:
+        return rules::kLastMeshMaxNames;
     }
     return rules::kGearSetNames;
 }
@@ -121,7 +137,10 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
     canonical.set = FormatGearSet(problem.set);
     canonical.setIsFile = false;
 
-    const std::optional<TrainShape> shape = ShapeFromName(Trim(request.shape));
+    const bool threaded = Trim(request.target).empty() && !Trim(request.thread).empty();
+    const std::string shapeText =
+        Trim(request.shape).empty() ? (threaded ? "any" : "compound") : Trim(request.shape);
+    const std::optional<TrainShape> shape = ShapeFromName(shapeText);
     if (!shape)
         return refuse(ChangeGearField::Shape, "expected simple, compound or double-compound, got " +
                                                   QuoteUserText(request.shape));
@@ -200,6 +219,10 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
         problem.accuracy = {AccuracyKind::Relative, *ppm.value};
         canonical.ppm = Trim(request.ppm);
         canonical.range.clear();
+    } else if (!hasRange && out.thread) {
+        problem.accuracy = {AccuracyKind::Relative, *ReadExact(rules::kDefaultThreadPpm).value};
+        canonical.ppm = rules::kDefaultThreadPpm;
+        canonical.range.clear();
     } else {
         const std::string text = hasRange ? Trim(request.range) : kDefaultRange;
         const RationalRead range = ReadExact(text);
@@ -254,13 +277,19 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
                                      QuoteUserText(hasModule ? request.module : request.pitch));
         problem.constraints.toothSize = hasModule ? *size : 1.0 / *size;
     }
+    TrainConstraints& c = problem.constraints;
     const struct {
         const std::string& text;
         ChangeGearField field;
         std::optional<double>& into;
-    } distances[] = {
-        {request.minDistance, ChangeGearField::MinDistance, problem.constraints.minDistance},
-        {request.maxDistance, ChangeGearField::MaxDistance, problem.constraints.maxDistance}};
+    } distances[] = {{request.minDistance, ChangeGearField::MinDistance, c.minDistance},
+                     {request.maxDistance, ChangeGearField::MaxDistance, c.maxDistance},
+                     {request.firstMeshMin, ChangeGearField::FirstMeshMin, c.firstMesh.min},
+                     {request.firstMeshMax, ChangeGearField::FirstMeshMax, c.firstMesh.max},
+                     {request.middleMeshMin, ChangeGearField::MiddleMeshMin, c.middleMesh.min},
+                     {request.middleMeshMax, ChangeGearField::MiddleMeshMax, c.middleMesh.max},
+                     {request.lastMeshMin, ChangeGearField::LastMeshMin, c.lastMesh.min},
+                     {request.lastMeshMax, ChangeGearField::LastMeshMax, c.lastMesh.max}};
     for (const auto& d : distances) {
         if (Trim(d.text).empty())
             continue;
@@ -273,9 +302,45 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
                                        QuoteUserText(d.text));
         d.into = read.value->ToDouble();
     }
-    if (problem.constraints.minDistance && problem.constraints.maxDistance &&
-        *problem.constraints.minDistance > *problem.constraints.maxDistance)
+    if (c.minDistance && c.maxDistance && *c.minDistance > *c.maxDistance)
         return refuse(ChangeGearField::MinDistance, "the minimum distance is above the maximum");
+    const struct {
+        const TrainConstraints::MeshDistance& limit;
+        ChangeGearField field;
+    } meshes[] = {{c.firstMesh, ChangeGearField::FirstMeshMin},
+                  {c.middleMesh, ChangeGearField::MiddleMeshMin},
+                  {c.lastMesh, ChangeGearField::LastMeshMin}};
+    for (const auto& m : meshes)
+        if (m.limit.min && m.limit.max && *m.limit.min > *m.limit.max)
+            return refuse(m.field, "the least distance is above the greatest");
+    if (!Trim(request.shaftRadius).empty() && !hasModule && !hasPitch)
+        return refuse(ChangeGearField::ShaftRadius,
+                      NeedsToothSize(ChangeGearField::ShaftRadius, surface));
+    if (hasModule || hasPitch) {
+        double shaftRadius = kDefaultShaftRadius;
+        if (!Trim(request.shaftRadius).empty()) {
+            const RationalRead read = ReadExact(request.shaftRadius);
+            if (!read.value || !rules::kShaftRadius.Holds(read.value->ToDouble()))
+                return refuse(ChangeGearField::ShaftRadius,
+                              "expected a shaft radius " +
+                                  rules::BoundsPhrase(rules::kShaftRadius) + ", got " +
+                                  QuoteUserText(request.shaftRadius));
+            shaftRadius = read.value->ToDouble();
+            canonical.shaftRadius = Trim(request.shaftRadius);
+        }
+        // The clearance check of the train drawing, the shafts placed within
+        // the first-to-last limits as a banjo places them.
+        const auto fitter = std::make_shared<TrainFitter>(
+            hasModule ? c.toothSize : 1.0 / c.toothSize,
+            hasModule ? ToothSizeUnit::Module : ToothSizeUnit::DiametralPitch,
+            ToothFormKind::Involute, shaftRadius);
+        const ReachLimits reach{c.minDistance, c.maxDistance};
+        c.mounts = [fitter, reach](const ChangeGearTeeth& teeth, int meshes) {
+            ToothCounts counts{};
+            std::copy(teeth.begin(), teeth.end(), counts.begin());
+            return fitter->Fit(counts, meshes, reach).has_value();
+        };
+    }
     problem.constraints.coaxial = request.coaxial;
     if (request.noUndercut)
         problem.constraints.minTeeth = undercutTeeth;

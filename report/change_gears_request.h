@@ -27,6 +27,13 @@ enum class ChangeGearField {
     Pitch,
     MinDistance,
     MaxDistance,
+    ShaftRadius,
+    FirstMeshMin,
+    FirstMeshMax,
+    MiddleMeshMin,
+    MiddleMeshMax,
+    LastMeshMin,
+    LastMeshMax,
 };
 // The field's names (common/field_rules.h).
 const rules::FieldNames& FieldNamesOf(ChangeGearField field);
@@ -36,13 +43,16 @@ const char* OptionName(ChangeGearField field);
 struct ChangeGearRequest {
     std::string set;  // the set's text, or a set file's contents when setIsFile
     bool setIsFile = false;
-    std::string shape = "compound";
+    // Empty: a compound for a reduction, every shape for a thread.
+    std::string shape;
     std::string target;     // a reduction, "2.54" or "127/50"; or empty with a thread
     std::string thread;     // "1.25mm", "8tpi", "1.5mod", "16dp"
     std::string leadscrew;  // the same forms
     std::string fixed;      // the fixed gearing, "1/1" when empty
-    std::string range;      // absolute; "0.001" when neither range nor ppm
-    std::string ppm;        // relative
+    // Absolute; when neither range nor ppm is given, 0.001 for a reduction
+    // and rules::kDefaultThreadPpm ppm for a thread.
+    std::string range;
+    std::string ppm;  // relative
     std::string max = "500";
     bool arrangements = false;
     std::string buy;     // "A-B", empty: no advice asked
@@ -50,6 +60,12 @@ struct ChangeGearRequest {
     std::string pitch;   // diametral pitch, instead of a module
     std::string minDistance;
     std::string maxDistance;
+    // With a tooth size every train listed has an arrangement that clears
+    // the shafts of this radius (in modules; empty: the usual 1.5).
+    std::string shaftRadius;
+    std::string firstMeshMin, firstMeshMax;
+    std::string middleMeshMin, middleMeshMax;
+    std::string lastMeshMin, lastMeshMax;
     bool coaxial = false;
     bool noUndercut = false;
 };
@@ -66,6 +82,10 @@ struct ThreadStatement {
 };
 
 struct PreparedChangeGears {
+    // With a tooth size, constraints.mounts asks geometry's fitter whether
+    // an arrangement clears the shafts within the first-to-last limits;
+    // the fitter keeps the gears' sizes it has worked out and is not for
+    // two threads at once.
     ChangeGearProblem problem;
     std::optional<ThreadStatement> thread;
     std::optional<std::pair<int, int>> buy;

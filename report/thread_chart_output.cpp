@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace tervane::report {
@@ -33,6 +35,18 @@ std::vector<int> PlaceColumns(const ThreadChart& chart) {
         if (const ChangeGearTrain* train = Shown(row))
             six = six || GearsUsed(train->teeth) > 4;
     return six ? std::vector<int>{0, 1, 2, 3, 4, 5} : std::vector<int>{0, 1, 2, 5};
+}
+
+// Three significant digits without an exponent, as a chart to read at the
+// machine gives them: 0.0000518, 0.0606, 1.25.
+std::string Plain(double value) {
+    if (value == 0.0 || !std::isfinite(value))
+        return FormatG(value, 3);
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::clamp(2 - magnitude, 0, 12);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
 }
 
 // A lathe chart's names for the columns: A B C D, or A to F.
@@ -76,7 +90,7 @@ std::string LineOf(const ThreadChart& chart, const ChartRow& row) {
     line += "  cuts " + FormatG(cut.pitch, 10) + UnitSuffix(thread.thread.unit);
     line += "  " + PpmText(*train, row.prepared.problem.target) + " ppm";
     if (!train->exact)
-        line += " (" + FormatG(std::fabs(cut.errorPerLength), 3) + " " + cut.perLength + " " +
+        line += " (" + Plain(std::fabs(cut.errorPerLength)) + " " + cut.perLength + " " +
                 Sense(*train, cut) + ")";
     line += FitChecked(row) ? "  fits" : "  fit not checked";
     return line;

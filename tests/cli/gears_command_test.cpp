@@ -55,8 +55,8 @@ TEST(GearsCommand, CsvNamesTheColumnsAndCarriesFullPrecision) {
 
     // An inexact one: the error in full and signed.
     const CliRun near =
-        RunTool({"gears", "--set", "20-80/5,63", "--thread", "1.25mm", "--leadscrew", "8tpi",
-                 "--range", "0.01", "--format", "csv", "--max", "1"});
+        RunTool({"gears", "--set", "20-80/5,63", "--shape", "compound", "--thread", "1.25mm",
+                 "--leadscrew", "8tpi", "--range", "0.01", "--format", "csv", "--max", "1"});
     ASSERT_EQ(near.status, kExitSolutions) << near.err;
     ASSERT_EQ(near.OutLines().size(), 2u);
     // 20/40 x 63/80: 160/63, 1/3150 short of 127/50.
@@ -141,8 +141,9 @@ TEST(GearsCommand, SetFileAndArrangements) {
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "lathe.txt").string();
     std::ofstream(file) << "# my lathe\n20-80/5   # the usual ones\n127\n";
-    const CliRun fromFile = RunTool({"gears", "--set-file", file, "--thread", "1.25mm",
-                                     "--leadscrew", "8tpi", "--range", "0", "--arrangements"});
+    const CliRun fromFile =
+        RunTool({"gears", "--set-file", file, "--shape", "compound", "--thread", "1.25mm",
+                 "--leadscrew", "8tpi", "--range", "0", "--arrangements"});
     const CliRun missing =
         RunTool({"gears", "--set-file", (dir / "none.txt").string(), "--target", "2"});
     std::filesystem::remove_all(dir);
@@ -164,8 +165,8 @@ TEST(GearsCommand, SetFileAndArrangements) {
 }
 
 TEST(GearsCommand, NoTrainSaysWhy) {
-    const CliRun run = RunTool(
-        {"gears", "--set", "20-80/5", "--thread", "1.25mm", "--leadscrew", "8tpi", "--range", "0"});
+    const CliRun run = RunTool({"gears", "--set", "20-80/5", "--shape", "compound", "--thread",
+                                "1.25mm", "--leadscrew", "8tpi", "--range", "0"});
     EXPECT_EQ(run.status, kExitNone);
     // The nearest are listed all the same, each marked as outside the accuracy.
     EXPECT_EQ(run.out,
@@ -197,8 +198,9 @@ TEST(GearsCommand, PiTargetsSayTheyAreDecidedInDoubles) {
 }
 
 TEST(GearsCommand, WhichGearToBuy) {
-    const CliRun run = RunTool({"gears", "--set", "20-80/5", "--thread", "1.25mm", "--leadscrew",
-                                "8tpi", "--range", "0", "--buy", "100-130", "--format", "csv"});
+    const CliRun run =
+        RunTool({"gears", "--set", "20-80/5", "--shape", "compound", "--thread", "1.25mm",
+                 "--leadscrew", "8tpi", "--range", "0", "--buy", "100-130", "--format", "csv"});
     ASSERT_EQ(run.status, kExitSolutions) << run.err;
     const auto lines = run.OutLines();
     ASSERT_EQ(lines.size(), 2u) << run.out;
