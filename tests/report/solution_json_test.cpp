@@ -40,7 +40,8 @@ void PrintTo(const JsonCase& c, std::ostream* os) {
 SearchReport ReportOf(const JsonCase& c) {
     SearchReport report;
     report.config = c.config;
-    report.result.outcome = c.solutions > 200 ? SearchOutcome::LimitReached : SearchOutcome::Finished;
+    report.result.outcome =
+        c.solutions > 200 ? SearchOutcome::LimitReached : SearchOutcome::Finished;
     report.result.count = c.solutions;
     for (int i = 0; i < c.solutions; ++i) {
         FoundSolution s;
@@ -89,7 +90,8 @@ std::string Whole(const SearchReport& report) {
         item["line"] = FormatSolutionLine(report.config, s.difference, s.reduction, s.teeth);
         item["difference"] = Number(s.difference);
         item["reduction"] = Number(s.reduction);
-        item["teeth"] = std::vector<int>(s.teeth.begin(), s.teeth.begin() + GearCount(report.config));
+        item["teeth"] =
+            std::vector<int>(s.teeth.begin(), s.teeth.begin() + GearCount(report.config));
         if (i < report.extras.jsonFields.size())
             AddMembers(item, report.extras.jsonFields[i]);
         list.push_back(std::move(item));
@@ -119,19 +121,17 @@ TEST_P(SolutionJson, IsTheDocumentNlohmannJsonDumpsWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, SolutionJson,
-    ::testing::Values(JsonCase{"none", GearTrainConfig::SingleReduction, 0, false, false, 0},
-                      JsonCase{"one", GearTrainConfig::SingleReduction, 1, false, false, 0},
-                      JsonCase{"a block", GearTrainConfig::DoubleReduction, 128, false, false, 0},
-                      JsonCase{"a block and one", GearTrainConfig::DoubleReduction, 129, true,
-                               false, 0},
-                      JsonCase{"blocks, not finite", GearTrainConfig::TripleReduction, 1000, true,
-                               false, 0},
-                      JsonCase{"members, none listed", GearTrainConfig::SingleReduction, 0, false,
-                               true, 0},
-                      JsonCase{"members in every solution", GearTrainConfig::DoubleReduction, 300,
-                               true, true, 300},
-                      JsonCase{"members in the first solutions", GearTrainConfig::DoubleReduction,
-                               300, false, true, 140}),
+    ::testing::Values(
+        JsonCase{"none", GearTrainConfig::SingleReduction, 0, false, false, 0},
+        JsonCase{"one", GearTrainConfig::SingleReduction, 1, false, false, 0},
+        JsonCase{"a block", GearTrainConfig::DoubleReduction, 128, false, false, 0},
+        JsonCase{"a block and one", GearTrainConfig::DoubleReduction, 129, true, false, 0},
+        JsonCase{"blocks, not finite", GearTrainConfig::TripleReduction, 1000, true, false, 0},
+        JsonCase{"members, none listed", GearTrainConfig::SingleReduction, 0, false, true, 0},
+        JsonCase{"members in every solution", GearTrainConfig::DoubleReduction, 300, true, true,
+                 300},
+        JsonCase{"members in the first solutions", GearTrainConfig::DoubleReduction, 300, false,
+                 true, 140}),
     [](const ::testing::TestParamInfo<JsonCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
