@@ -118,8 +118,8 @@ protected:
 
         const QString drawn = folder.filePath(QStringLiteral("cli-") + name);
         QProcess cli;
-        cli.start(QStringLiteral(TERVANE_CLI),
-                  DrawArguments(GetParam()) << QStringLiteral("--output") << drawn);
+        cli.start(QStringLiteral(TERVANE_CLI), DrawArguments(GetParam())
+                                                   << QStringLiteral("--output") << drawn);
         EXPECT_TRUE(cli.waitForFinished(60000));
         EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
         return {ReadAll(exported), ReadAll(drawn)};
@@ -176,36 +176,37 @@ TEST_P(GearTrainExportsAreTheCommandLines, Pdf) {
                 0.1 * pointsPerUnit);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trains, GearTrainExportsAreTheCommandLines,
-    ::testing::Values(ExportCase{"DoubleOnALine",
-                                 GearTrainConfig::DoubleReduction,
-                                 {23, 48, 19, 40, 20, 20},
-                                 false,
-                                 "2",
-                                 "20",
-                                 false,
-                                 false,
-                                 "1.5"},
-                      ExportCase{"TripleFoldedAtFourteenAndAHalf",
-                                 GearTrainConfig::TripleReduction,
-                                 {20, 60, 18, 45, 24, 60},
-                                 false,
-                                 "1.25",
-                                 "14.5",
-                                 true,
-                                 false,
-                                 "3"},
-                      ExportCase{"ClockPairInPitch",
-                                 GearTrainConfig::SingleReduction,
-                                 {64, 8, 20, 20, 20, 20},
-                                 true,
-                                 "24",
-                                 "20",
-                                 false,
-                                 true,
-                                 "1.5"}),
-    [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Trains, GearTrainExportsAreTheCommandLines,
+                         ::testing::Values(ExportCase{"DoubleOnALine",
+                                                      GearTrainConfig::DoubleReduction,
+                                                      {23, 48, 19, 40, 20, 20},
+                                                      false,
+                                                      "2",
+                                                      "20",
+                                                      false,
+                                                      false,
+                                                      "1.5"},
+                                           ExportCase{"TripleFoldedAtFourteenAndAHalf",
+                                                      GearTrainConfig::TripleReduction,
+                                                      {20, 60, 18, 45, 24, 60},
+                                                      false,
+                                                      "1.25",
+                                                      "14.5",
+                                                      true,
+                                                      false,
+                                                      "3"},
+                                           ExportCase{"ClockPairInPitch",
+                                                      GearTrainConfig::SingleReduction,
+                                                      {64, 8, 20, 20, 20, 20},
+                                                      true,
+                                                      "24",
+                                                      "20",
+                                                      false,
+                                                      true,
+                                                      "1.5"}),
+                         [](const ::testing::TestParamInfo<ExportCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tervane
