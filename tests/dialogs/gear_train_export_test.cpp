@@ -2,7 +2,8 @@
 // writes for the same train and options: the window's fields set by the
 // user, each file exported through its button and the file dialog, then
 // compared byte for byte with what the command line writes (a PDF but for
-// its creation time), and the PDF read back by pdfinfo.
+// its creation time), and the PDF read back by pdfinfo. Without a train
+// they are blank pages.
 #include "dialogs/gear_train_window.h"
 
 #include "framework/modal_runner.h"
@@ -10,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -174,6 +176,26 @@ TEST_P(GearTrainExportsAreTheCommandLines, Pdf) {
                 0.1 * pointsPerUnit);
     EXPECT_NEAR(points[2].toDouble(), window.Drawing().extent.Height() * pointsPerUnit,
                 0.1 * pointsPerUnit);
+}
+
+// Before the form has given it a train, the window's files are blank
+// pages of the size a drawing without gears has: a white PNG 1200 x 600.
+TEST(GearTrainExportsWithoutATrain, AreBlankPages) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    CGearTrainWindow window;
+    const QString png = folder.filePath(QStringLiteral("blank.png"));
+    ASSERT_TRUE(window.ExportPng(png));
+    const QImage image(png);
+    ASSERT_EQ(image.size(), QSize(1200, 600));
+    for (const QPoint p : {QPoint(0, 0), QPoint(600, 300), QPoint(1199, 599)})
+        EXPECT_EQ(image.pixel(p), qRgb(255, 255, 255));
+    const QString svg = folder.filePath(QStringLiteral("blank.svg"));
+    const QString pdf = folder.filePath(QStringLiteral("blank.pdf"));
+    ASSERT_TRUE(window.ExportSvg(svg));
+    ASSERT_TRUE(window.ExportPdf(pdf));
+    EXPECT_TRUE(ReadAll(svg).contains("<svg"));
+    EXPECT_TRUE(ReadAll(pdf).startsWith("%PDF-"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Trains, GearTrainExportsAreTheCommandLines,
