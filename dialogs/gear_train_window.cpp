@@ -1,6 +1,7 @@
 #include "dialogs/gear_train_window.h"
 
 #include "common/field_rules.h"
+#include "drawing/cairo_output.h"
 #include "framework/file_dialog.h"
 #include "framework/modal_runner.h"
 #include "framework/safe_file.h"
@@ -9,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,16 +20,13 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -37,7 +34,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QSvgGenerator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -52,11 +48,6 @@ namespace {
 const QColor kWarningColour(255, 222, 130);
 const QColor kErrorColour(255, 170, 170);
 const QColor kBadFieldColour(255, 200, 200);
-
-// SVG user units per millimetre: 10, so that 254 of them make an inch and
-// a resolution of 254 dots per inch makes the document's size the drawing's.
-constexpr double kSvgUnitsPerMm = 10.0;
-constexpr int kSvgResolution = 254;
 
 // A field's reading by the fields' rules, in the window's words.
 FieldValue FromRule(const rules::Checked<double>& read) {
@@ -259,19 +250,6 @@ QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen, c
     if (avoiding && placed.intersects(avoid))
         placed = off(placed, most);
     return placed.topLeft();
-}
-
-QSize PngSizeFor(const DrawingBox& extent) {
-    if (extent.Empty())
-        return {kPngWidth, kPngWidth / 2};
-    double width = kPngWidth;
-    double height = width * extent.Height() / extent.Width();
-    if (height > kPngMaxHeight) {
-        width *= kPngMaxHeight / height;
-        height = kPngMaxHeight;
-    }
-    return {std::max(1, static_cast<int>(std::lround(width))),
-            std::max(1, static_cast<int>(std::lround(height)))};
 }
 
 CGearTrainWindow::CGearTrainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -617,12 +595,14 @@ void CGearTrainWindow::OnExportPng() {
 
 namespace {
 
-// The exports are made in memory first and written whole through the
-// framework's safe writer (a temporary file beside the target, renamed over
-// it only when every byte is on the disk): the SVG and PDF writers do not
-// report their device's errors, so a short write is seen there.
-bool SaveWhole(const QString& path, const QByteArray& bytes) {
-    return WriteFileSafely(path, bytes);
+// The file of the window's train as `tervane-cli draw` writes it for the
+// same train and options (drawing/cairo_output.h: the same drawing, the
+// same cairo back end, a PNG 1200 pixels wide), made in memory and written
+// whole through the framework's safe writer (a temporary file beside the
+// target, renamed over it only when every byte is on the disk).
+bool ExportTrain(const TrainCheck& train, DrawingFormat format, const QString& path) {
+    const RenderedFile file = RenderTrainDrawingFile(BuildFileDrawing(train, format), format);
+    return file.error.empty() && WriteFileSafely(path, QByteArray::fromStdString(file.bytes));
 }
 
 // Drawing units (millimetres or inches) to millimetres.
@@ -633,70 +613,15 @@ double MillimetresPerUnit(ToothSizeUnit unit) {
 }  // namespace
 
 bool CGearTrainWindow::ExportSvg(const QString& path) const {
-    const TrainPicture& picture = m_view->Picture();
-    const QRectF extent = picture.Empty() ? QRectF(0, 0, 1, 1) : picture.Extent();
-    const double unitsPerLength = MillimetresPerUnit(Drawing().unit) * kSvgUnitsPerMm;
-    const QSizeF size = extent.size() * unitsPerLength;
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
-    {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setTitle(QStringLiteral("Gear train"));
-        QStringList notes;
-        for (const std::string& note : Drawing().notes)
-            notes << QString::fromStdString(note);
-        svg.setDescription(notes.join(QLatin1Char('\n')));
-        svg.setResolution(kSvgResolution);
-        svg.setSize(QSize(static_cast<int>(std::ceil(size.width())),
-                          static_cast<int>(std::ceil(size.height()))));
-        svg.setViewBox(QRectF(QPointF(0, 0), size));
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        // To scale: lines as thin as the drawing says, outlines all but whole.
-        picture.Render(painter, QRectF(QPointF(0, 0), size), PaintOptions{0.05, 0.0, 0.0, 0.0});
-        if (!painter.end())
-            return false;
-    }
-    return SaveWhole(path, file.data());
+    return ExportTrain(m_check, DrawingFormat::Svg, path);
 }
 
 bool CGearTrainWindow::ExportPng(const QString& path) const {
-    const TrainPicture& picture = m_view->Picture();
-    QImage image(PngSizeFor(Drawing().extent), QImage::Format_RGB32);
-    {
-        QPainter painter(&image);
-        picture.Render(painter, QRectF(image.rect()));
-    }
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
-    return image.save(&file, "PNG") && SaveWhole(path, file.data());
+    return ExportTrain(m_check, DrawingFormat::Png, path);
 }
 
 bool CGearTrainWindow::ExportPdf(const QString& path) const {
-    const TrainPicture& picture = m_view->Picture();
-    const QRectF extent = picture.Empty() ? QRectF(0, 0, 1, 1) : picture.Extent();
-    const double mm = MillimetresPerUnit(Drawing().unit);
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&file);
-        pdf.setTitle(QStringLiteral("Gear train"));
-        pdf.setResolution(1200);
-        pdf.setPageLayout(QPageLayout(
-            QPageSize(extent.size() * mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            return false;
-        const double dotsPerUnit = pdf.resolution() / 25.4 * mm;
-        picture.Render(painter, QRectF(QPointF(0, 0), extent.size() * dotsPerUnit),
-                       PaintOptions{0.05, 0.0, 0.0, 0.0});
-        if (!painter.end())
-            return false;
-    }
-    return SaveWhole(path, file.data());
+    return ExportTrain(m_check, DrawingFormat::Pdf, path);
 }
 
 double CGearTrainWindow::ScaleBarLength() const {

@@ -17,11 +17,13 @@
 //
 // Export SVG..., Export PNG... and Export PDF... (buttons, the drawing's
 // context menu and the window's own File menu) ask for a file through the
-// file dialog seam and write what the view shows: the SVG and the PDF at
-// true size, the PNG 1200 pixels wide. Every file is made in memory and
-// written through framework/safe_file.h (a temporary file renamed over the
-// target once complete; printing to a file likewise), so a failure leaves
-// the old file as it was and says so. Print... (Ctrl+P)
+// file dialog seam and write the file `tervane-cli draw` writes for the
+// same train and options, through the same cairo back end
+// (drawing/cairo_output.h): the SVG and the PDF at true size, the PNG 1200
+// pixels wide. Every file is made in memory and written through
+// framework/safe_file.h (a temporary file renamed over the target once
+// complete; printing to a file likewise), so a failure leaves the old file
+// as it was and says so. Print... (Ctrl+P)
 // prints the drawing and the mesh table, fitted to the page or, with "1:1",
 // at true size (tiled over pages when larger) with a scale bar. The File
 // menu's Close (Ctrl+W) closes the window; Alt+F opens the menu.
@@ -85,13 +87,6 @@ enum class PrintScale {
     TrueSize,  // 1:1, tiled over as many pages as it needs, with a scale bar
 };
 
-// The PNG's size for a drawing's extent: kPngWidth wide, the height in
-// proportion; a tall drawing is made narrower so that the height stays
-// within kPngMaxHeight.
-inline constexpr int kPngWidth = 1200;
-inline constexpr int kPngMaxHeight = 4000;
-QSize PngSizeFor(const DrawingBox& extent);
-
 class CGearTrainWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -110,8 +105,8 @@ public:
     ToothSizeUnit Unit() const { return m_unit; }
     double PressureAngle() const { return m_angle; }
 
-    // The exports without a prompt; false when the file cannot be written
-    // (the old file is then as it was).
+    // The exports without a prompt, of the last checked train; false when
+    // the file cannot be made or written (the old file is then as it was).
     bool ExportSvg(const QString& path) const;
     bool ExportPng(const QString& path) const;
     bool ExportPdf(const QString& path) const;

@@ -58,7 +58,9 @@ class OutputSink;
 // failed write; the caller flushes the sink and asks it whether all arrived.
 // csv: "difference,reduction,N1,...", numbers in "%.17g"; json: {"config",
 // "outcome", "count", "solutions": [{"line", "difference", "reduction",
-// "teeth"}]}, the document nlohmann::json would dump (see value_text.h).
+// "teeth"}]}, dumped by nlohmann::json a block of solutions at a time (the
+// document it would dump whole; numbers that are not finite as the
+// strings "inf", "-inf", "nan").
 void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink& out);
 
 // A list of solution lines with the configuration and the target they were
