@@ -554,14 +554,19 @@ bool SearchEngine::CollectPlaneAtN4EqualN2() {
 // The table of N4 / N3 (double reduction): reduction = (N4 / N3) / s with
 // s = N1 N5 / (N2 N6), one lookup per plane; the scale carries one rounding
 // more than the reduction, and the table's keys bound the quotients from
-// below and above, far inside the widening. Too many pairs (a wide window)
-// go to the nested loops.
+// below and above, far inside the widening. Too many pairs (a wide window,
+// or one around a quotient of small numbers, which many pairs share) go to
+// the nested loops.
 bool SearchEngine::CollectPlaneByN4PerN3() {
     const ToothCounts& lo = m_bounds.lower;
     const double scale =
         (static_cast<double>(m_n[0]) * lo[4]) / (static_cast<double>(m_n[1]) * lo[5]);
+    // Sorting a pair costs less than the plan of an N3: up to two pairs per
+    // N3 of the plane the lookup is the cheaper way.
+    const auto limit = std::max<std::size_t>(
+        kMaxPlaneCandidates, 2 * static_cast<std::size_t>(m_n3Last - m_n3First + 1));
     m_candidates.clear();
-    if (!m_n4PerN3Table->Collect(m_low * scale, m_high * scale, kMaxPlaneCandidates, m_candidates))
+    if (!m_n4PerN3Table->Collect(m_low * scale, m_high * scale, limit, m_candidates))
         return false;
     // Codes increase with (N3, N4): sorted, they are in search order.
     std::sort(m_candidates.begin(), m_candidates.end());
