@@ -4,7 +4,11 @@
 // its arguments: the stop polls up to each find, the find, the progress
 // report after each N1. The limit is applied at commit, and a stop poll
 // that says yes ends the search at that poll; the workers' later work is
-// dropped.
+// dropped. A slice is searched only up to the solutions the limit leaves
+// it after the finds of the slices before it, and none is handed out once
+// those finds hold the one that meets the limit, so that the workers do
+// not search (nor buffer) past it. What a worker throws ends its work and
+// reaches the caller's thread, if the commit comes to need that slice.
 #include "solver/search_engine.h"
 
 #include <algorithm>

@@ -17,7 +17,11 @@
 //            |                   N5 = N3), or a whole plane:
 //            |- SearchSmallSubtree              a few combinations: the loops
 //            |- CollectPlane + SearchPlane      candidates of the N3 x N4
-//            |                                  plane, then its polls
+//            |   |                              plane, then its polls
+//            |   |- CollectTriplePlane          N4 N6 / N5 lookups per N3
+//            |   `- CollectSinglePairPlane      the doubles: a plan per N3,
+//            |                                  one N4 / N3 lookup, or one
+//            |                                  N3 window where N4 = N2
 //            `- SearchN4Loop     N4 narrowed by PlanN4Loop; the rest polls
 //                |- SearchN4LoopByCandidates    one N4 N6 / N5 lookup
 //                |- SearchN4LoopByTable         one N6 / N5 probe per N4
@@ -28,7 +32,8 @@
 //                        `- Evaluate            one combination, exactly
 //                            `- Accept          rules, limit, hand-over
 //   RunParallel                  the same on threads (parallel_search.cpp):
-//    |- SearchSlice              a worker's N1 values, finds buffered
+//    |- SearchSlice              a worker's N1 values, finds buffered, up
+//    |                           to the slice's share of the limit
 //    `- CommitPolls              the caller's thread: polls, finds, progress
 //   Polls                        every stop poll goes through here
 //   InterleavePolls              polls up to each candidate's, then it
