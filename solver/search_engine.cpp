@@ -23,6 +23,8 @@ constexpr std::size_t kFindsPerHandOver = 4096;
 // The memory the double reduction's table of N4 / N3 may take: N3 and N4
 // over 1..2000 take about 20 MB.
 constexpr std::size_t kMaxN4PerN3TableBytes = std::size_t{96} << 20;
+// The N3 values a plane needs for a lookup to cost less than their plans.
+constexpr std::int64_t kMinN3ForN4PerN3Table = 16;
 
 // Blocks of at most this many (N5, N6) pairs (every double and single
 // configuration has one pair) are cheaper to evaluate one by one.
@@ -225,8 +227,11 @@ void SearchEngine::SetUpN4PerN3Table() {
     if (m_config != GearTrainConfig::DoubleReduction || m_window != Window::Finite || !m_narrowN4 ||
         lo[2] < 1 || lo[3] < 1 || lo[2] > hi[2] || lo[3] > hi[3])
         return;
+    // Planes of a few N3 values, or small enough for the loops, gain
+    // nothing from a lookup.
     const auto pairs = static_cast<std::size_t>(CountOf(m_bounds, 2) * CountOf(m_bounds, 3));
-    if (pairs > CompactRatioTable::kMaxTriples ||
+    if (CountOf(m_bounds, 2) < kMinN3ForN4PerN3Table || m_combinationsBelow[2] <= kSmallSubtree ||
+        pairs > CompactRatioTable::kMaxTriples ||
         CompactRatioTable::BytesFor(pairs) > kMaxN4PerN3TableBytes)
         return;
     const double plans = static_cast<double>(CountOf(m_bounds, 0)) *
@@ -328,7 +333,6 @@ void SearchEngine::SearchSlice(int first, int last, std::int64_t limit, SliceOut
     m_limit = limit;
     m_sliceNotNeeded = false;
     m_finds.clear();
-    m_finds.reserve(kFindsPerHandOver);
     m_pollCallsUnpublished = 0;
     m_published = std::chrono::steady_clock::now();
     for (m_n[0] = first; m_n[0] <= last; ++m_n[0])
