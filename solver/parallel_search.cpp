@@ -314,8 +314,10 @@ SearchResult SearchEngine::RunParallel(int threads, std::chrono::nanoseconds han
     if (m_n4PerN3TableWanted)
         BuildN4PerN3Table(threads);
     m_handOverEvery = handOverEvery;
+    // With the count at or above the limit (a negative limit among them)
+    // the next solution meets it.
     ParallelState state(slices, kSlicesAheadPerWorker * workers,
-                        std::int64_t{m_maxSolutions} - m_count);
+                        std::max<std::int64_t>(0, std::int64_t{m_maxSolutions} - m_count));
 
     const auto firstOf = [first, chunk](int slice) {
         return first + slice * chunk;

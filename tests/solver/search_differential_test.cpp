@@ -893,7 +893,7 @@ TEST(SearchDifferential, LimitsMetAcrossTheWorkersSlices) {
     base.input.ranges = {{{1, 120}, {1, 60}, {5, 30}, {5, 30}, {20, 20}, {20, 20}}};
     base.input.teeth.fill(20);
     std::vector<DifferentialCase> cases;
-    for (const int max : {0, 1, 50, 999, 4000, 20000, 60000, 100000}) {
+    for (const int max : {-1, 0, 1, 50, 999, 4000, 20000, 60000, 100000}) {
         for (const GearTrainConfig config :
              {GearTrainConfig::DoubleReduction, GearTrainConfig::TripleReduction}) {
             DifferentialCase c = base;
