@@ -5,6 +5,7 @@
 #include "cli/option_values.h"
 #include "cli/pair_command.h"
 #include "cli/search_command.h"
+#include "common/version_record.h"
 
 #include <CLI/CLI.hpp>
 
@@ -47,6 +48,9 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     // this) and refused below, listed as given.
     app.allow_extras();
     app.footer("Run 'tervane-cli <command> --help' for a command's options.");
+    // The version record of both programs, printed whole (below) as
+    // `tervane --version` prints it.
+    app.set_version_flag("--version", std::string(), "Print the version record and exit");
 
     CommandRunner runner;
     AddSearchCommand(app, runner);
@@ -73,6 +77,9 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
         return app.exit(e, streams.out, streams.err);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e, streams.out, streams.err);
+    } catch (const CLI::CallForVersion&) {
+        streams.out << VersionRecordText();
+        return 0;  // as for --help
     } catch (const CLI::ParseError& e) {
         return Refuse(streams, EscapeForMessage(e.what(), kParserMessageChars));
     }

@@ -430,9 +430,13 @@ QString CQuadrelView::SolutionListHeading() const {
     return heading;
 }
 
-bool CQuadrelView::ReadForm() {
+bool CQuadrelView::ReadForm(OnRefusal onRefusal) {
     if (UpdateData(true))
         return true;
+    if (onRefusal == OnRefusal::DiscardResults) {
+        m_solutionList->clear();
+        m_solutionsFound = 0;
+    }
     UpdateData(false);
     return false;
 }
