@@ -117,8 +117,8 @@ bool CQuadrelDoc::SaveJobTo(const QString& path) {
     if (!job)
         return false;  // the form has just refused a field
     const std::string text = WriteFormJob(*job);
-    QString reason;
-    if (!WriteFileSafely(path, QByteArray::fromStdString(text), &reason)) {
+    if (const QString reason = WriteFileSafely(path, QByteArray::fromStdString(text));
+        !reason.isEmpty()) {
         Warn(QStringLiteral("The job could not be saved to %1: %2. The file is as it was.")
                  .arg(QDir::toNativeSeparators(path), reason));
         return false;

@@ -640,7 +640,7 @@ namespace {
 // it only when every byte is on the disk): the SVG and PDF writers do not
 // report their device's errors, so a short write is seen there.
 bool SaveWhole(const QString& path, const QByteArray& bytes) {
-    return WriteFileSafely(path, bytes);
+    return WriteFileSafely(path, bytes).isEmpty();
 }
 
 // Drawing units (millimetres or inches) to millimetres.
@@ -765,10 +765,10 @@ bool CGearTrainWindow::Print(QPrinter& printer, PrintScale scale) const {
     // Printing to a file goes to a temporary file beside it, put in place
     // only when the document is whole.
     SafePrintFile output(printer);
-    if (!output.Ready())
+    if (!output.Problem().isEmpty())
         return false;
     const auto finish = [&](bool painted) {
-        return output.Commit(painted);
+        return output.Commit(painted).isEmpty();
     };
 
     const TrainPicture& picture = m_view->Picture();

@@ -73,7 +73,9 @@ TEST_F(AtomicFile, AFailedWriteLeavesTheOldFileAndNoPartialFile) {
     const std::filesystem::path target = m_dir / "train.png";
     for (const auto& c : cases) {
         std::ofstream(target, std::ios::trunc) << "the old drawing";
-        EXPECT_EQ(WriteFileAtomically(target, data, c.write), c.reason) << c.name;
+        AtomicWriteOptions options;
+        options.write = c.write;
+        EXPECT_EQ(WriteFileAtomically(target, data, options), c.reason) << c.name;
         EXPECT_EQ(Read(target), "the old drawing") << c.name;
         EXPECT_EQ(Entries(), 1u) << c.name;
     }

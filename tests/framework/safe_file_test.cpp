@@ -37,7 +37,8 @@ bool PrintPdf(const QString& path, QString* reason) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     SafePrintFile output(printer);
-    if (!output.Ready(reason))
+    *reason = output.Problem();
+    if (!reason->isEmpty())
         return false;
     QPainter painter;
     bool painted = painter.begin(&printer);
@@ -47,22 +48,25 @@ bool PrintPdf(const QString& path, QString* reason) {
                              QStringLiteral("Line %1 of a printout").arg(line));
         painted = painter.end();
     }
-    const bool done = output.Commit(painted, reason);
+    *reason = output.Commit(painted);
     EXPECT_EQ(printer.outputFileName(), path) << "the printer gets its target back";
-    return done;
+    return reason->isEmpty();
 }
 
 const Writer kWriters[] = {
     {"bytes",
-     [](const QString& path, QString* reason) { return WriteFileSafely(path, kNewBytes, reason); },
+     [](const QString& path, QString* reason) {
+         *reason = WriteFileSafely(path, kNewBytes);
+         return reason->isEmpty();
+     },
      [](const QByteArray& bytes) {
          return bytes == kNewBytes;
      }},
     {"device",
      [](const QString& path, QString* reason) {
-         return WriteFileSafely(
-             path, [](QIODevice& device) { return device.write(kNewBytes) == kNewBytes.size(); },
-             reason);
+         *reason = WriteFileSafely(
+             path, [](QIODevice& device) { return device.write(kNewBytes) == kNewBytes.size(); });
+         return reason->isEmpty();
      },
      [](const QByteArray& bytes) {
          return bytes == kNewBytes;
