@@ -25,12 +25,14 @@ TEST(RegularFile, SizesAndMarks) {
     const struct {
         std::size_t bytes;
         const char* text;
-    } sizes[] = {{1, "1 byte"},        {100, "100 bytes"},  {1024, "1 KiB"},
-                 {1536, "1536 bytes"}, {65536, "64 KiB"},   {1 << 20, "1 MiB"},
-                 {3 << 20, "3 MiB"},   {(1 << 20) + 1024, "1025 KiB"}};
+    } sizes[] = {
+        {1, "1 byte"},     {100, "100 bytes"}, {1024, "1 KiB"},    {1536, "1536 bytes"},
+        {65536, "64 KiB"}, {1 << 20, "1 MiB"}, {3 << 20, "3 MiB"}, {(1 << 20) + 1024, "1025 KiB"}};
     for (const auto& s : sizes)
         EXPECT_EQ(SizeText(s.bytes), s.text) << s.bytes;
-    EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF" "20"), "20");
+    EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF"
+                                   "20"),
+              "20");
     EXPECT_EQ(WithoutByteOrderMark("20\xEF\xBB\xBF"), "20\xEF\xBB\xBF");
     EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB"), "\xEF\xBB");
     EXPECT_EQ(WithoutByteOrderMark(""), "");
