@@ -160,6 +160,30 @@ TEST_P(SafeFileTest, ReportsAFolderThatCannotBeWritten) {
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("missing"))));
 }
 
+// A document reached through a symbolic link: the link stays and the file
+// it points at is replaced whole (a reader holding the old one sees the old
+// bytes), in that file's folder, with nothing left beside either.
+TEST_P(SafeFileTest, ALinkedDocumentKeepsItsLinkAndIsReplacedWhole) {
+    const Writer& writer = GetParam();
+    const QString real = m_dir.filePath(QStringLiteral("real/out.file"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(real).path()));
+    QFile old(real);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(kOldBytes);
+    old.close();
+    const QString link = m_dir.filePath(QStringLiteral("link.file"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/out.file"), link));
+    QFile reader(real);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    QString reason;
+    EXPECT_TRUE(writer.write(link, &reason)) << reason.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(writer.isWhole(ReadAll(real)));
+    EXPECT_EQ(reader.readAll(), kOldBytes);
+    EXPECT_EQ(EntriesOf(m_dir.path()), QStringList{QStringLiteral("link.file")});
+    EXPECT_EQ(EntriesOf(QFileInfo(real).path()), QStringList{QStringLiteral("out.file")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, SafeFileTest, ::testing::ValuesIn(kWriters),
                          [](const auto& info) {
                              std::string name = info.param.name;
