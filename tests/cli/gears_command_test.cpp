@@ -184,7 +184,7 @@ TEST(GearsCommand, SetFileIsARegularFileOfAtMostOneMebibyte) {
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
     ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     // A sparse file of 1 GiB: refused by its size, before a byte is read.
-    std::ofstream(dir / "sparse");
+    { const std::ofstream sparse(dir / "sparse"); }
     std::filesystem::resize_file(dir / "sparse", std::uintmax_t{1} << 30);
     // One byte over the limit, and exactly at it (comments, then a set).
     const std::string set = "20-80/5\n127\n";
