@@ -133,9 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 // draw writes the files it is asked for: they go into the run's own
 // folder, its working directory, never elsewhere.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string& folder = tervane::fuzz::MakeScratchFolder("fuzz-cli");
-    if (folder.empty() || ::chdir(folder.c_str()) != 0) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    if (!tervane::fuzz::EnterScratchFolder(argc, argv, "fuzz-cli")) {
         std::fprintf(stderr, "fuzz_cli_args: no scratch folder\n");
         std::abort();
     }

@@ -83,4 +83,47 @@ inline const std::string& MakeScratchFolder(const char* target) {
     return folder;
 }
 
+// For a target that works inside its scratch folder (its files written
+// relative to the working directory): makes the folder and enters it, the
+// command line's relative paths made absolute first, and libFuzzer's
+// findings (crash-*, timeout-*) kept where the run was started, not in the
+// folder that goes at the end. Call from LLVMFuzzerInitialize, which runs
+// before libFuzzer reads its arguments. False when there is no folder.
+inline bool EnterScratchFolder(int* argc, char*** argv, const char* target) {
+    const std::string& folder = MakeScratchFolder(target);
+    std::error_code error;
+    const std::string started = std::filesystem::current_path(error).string();
+    if (folder.empty() || error)
+        return false;
+    const auto absolute = [&](const std::string& path) {
+        return path.empty() || path.front() == '/' ? path : started + "/" + path;
+    };
+    static std::vector<std::string> arguments;
+    bool artifacts = false;
+    for (int i = 0; i < *argc; ++i) {
+        std::string argument = (*argv)[i];
+        if (i == 0 || argument.empty() || argument.front() != '-') {
+            argument = absolute(argument);
+        } else {
+            for (const char* flag : {"-artifact_prefix=", "-exact_artifact_path="}) {
+                const std::string name = flag;
+                if (argument.rfind(name, 0) == 0) {
+                    argument = name + absolute(argument.substr(name.size()));
+                    artifacts = true;
+                }
+            }
+        }
+        arguments.push_back(argument);
+    }
+    if (!artifacts)
+        arguments.push_back("-artifact_prefix=" + started + "/");
+    static std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size());
+    *argv = pointers.data();
+    return ::chdir(folder.c_str()) == 0;
+}
+
 }  // namespace tervane::fuzz
