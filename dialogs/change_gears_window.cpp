@@ -621,8 +621,8 @@ void CChangeGearsWindow::OnExport(report::OutputFormat format) {
     if (path.isEmpty())
         return;
     const std::string text = report::ChangeGearsText(*m_state->report, format);
-    QString reason;
-    if (!WriteFileSafely(path, QByteArray::fromStdString(text), &reason))
+    if (const QString reason = WriteFileSafely(path, QByteArray::fromStdString(text));
+        !reason.isEmpty())
         MessageBox(QStringLiteral("The trains could not be written to %1: %2").arg(path, reason),
                    QMessageBox::Warning, this);
 }

@@ -599,10 +599,11 @@ namespace {
 // same train and options (drawing/cairo_output.h: the same drawing, the
 // same cairo back end, a PNG 1200 pixels wide), made in memory and written
 // whole through the framework's safe writer (a temporary file beside the
-// target, renamed over it only when every byte is on the disk).
+// target, linked or renamed over it only when every byte is on the disk).
 bool ExportTrain(const TrainCheck& train, DrawingFormat format, const QString& path) {
     const RenderedFile file = RenderTrainDrawingFile(BuildFileDrawing(train, format), format);
-    return file.error.empty() && WriteFileSafely(path, QByteArray::fromStdString(file.bytes));
+    return file.error.empty() &&
+           WriteFileSafely(path, QByteArray::fromStdString(file.bytes)).isEmpty();
 }
 
 // Drawing units (millimetres or inches) to millimetres.
@@ -672,10 +673,10 @@ bool CGearTrainWindow::Print(QPrinter& printer, PrintScale scale) const {
     // Printing to a file goes to a temporary file beside it, put in place
     // only when the document is whole.
     SafePrintFile output(printer);
-    if (!output.Ready())
+    if (!output.Problem().isEmpty())
         return false;
     const auto finish = [&](bool painted) {
-        return output.Commit(painted);
+        return output.Commit(painted).isEmpty();
     };
 
     const TrainPicture& picture = m_view->Picture();

@@ -88,8 +88,8 @@ void CQuadrelView::OnExportSolutions() {
     // All or nothing: a failed write leaves the file that was there.
     const std::string text =
         report::ExportSolutionsText(listed, report::ExportFormatOf(path.toStdString()));
-    QString reason;
-    if (!WriteFileSafely(path, QByteArray::fromStdString(text), &reason))
+    if (const QString reason = WriteFileSafely(path, QByteArray::fromStdString(text));
+        !reason.isEmpty())
         MessageBox(QStringLiteral("The solutions could not be written to %1: %2. The file is as "
                                   "it was.")
                        .arg(QDir::toNativeSeparators(path), reason),

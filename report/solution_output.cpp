@@ -1,5 +1,6 @@
 #include "report/solution_output.h"
 
+#include "common/atomic_file.h"
 #include "common/number_text.h"
 #include "report/output_sink.h"
 #include "report/value_text.h"
@@ -9,12 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -380,25 +379,11 @@ std::string ExportSolutionsText(const ListedSolutions& listed, OutputFormat form
 }
 
 bool ExportSolutions(const std::string& path, const ListedSolutions& listed, std::string* reason) {
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        if (reason)
-            *reason = errno != 0 ? std::strerror(errno) : std::string();
-        return false;
-    }
-    OutputSink sink(file);
-    WriteSolutions(ReportOfLines(listed), ExportFormatOf(path), sink);
-    bool written = sink.Flush();
-    std::string why = sink.reason();
-    file.close();
-    if (written && file.fail()) {
-        written = false;
-        why = errno != 0 ? std::strerror(errno) : std::string();
-    }
-    if (!written && reason)
-        *reason = why;
-    return written;
+    const std::string failure =
+        WriteFileAtomically(path, ExportSolutionsText(listed, ExportFormatOf(path)));
+    if (!failure.empty() && reason)
+        *reason = failure;
+    return failure.empty();
 }
 
 }  // namespace tervane::report

@@ -88,9 +88,9 @@ OutputFormat ExportFormatOf(std::string_view path);
 // The csv or json text of listed solutions.
 std::string ExportSolutionsText(const ListedSolutions& listed, OutputFormat format);
 
-// Writes listed solutions to `path`, json or csv by its extension. False
-// with the system's reason (when it gives one) if the file could not be
-// written whole.
+// Writes listed solutions to `path`, json or csv by its extension, through
+// the atomic writer. False with the reason if the file could not be
+// written whole; the file that was there is then as it was.
 bool ExportSolutions(const std::string& path, const ListedSolutions& listed,
                      std::string* reason = nullptr);
 
