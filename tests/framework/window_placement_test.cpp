@@ -113,18 +113,19 @@ TEST_P(FirstPlace, OnTheScreenNeverOverSolveOrTheTeethBesideWhereASideHoldsTheLe
             }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ScreensAndOwners, FirstPlace,
-    ::testing::Values(Case{"1280x1024_centred", {1280, 1024}, Where::Centred},
-                      Case{"1280x1024_left", {1280, 1024}, Where::Left},
-                      Case{"1280x1024_right", {1280, 1024}, Where::Right},
-                      Case{"1920x1080_centred", {1920, 1080}, Where::Centred},
-                      Case{"1920x1080_left", {1920, 1080}, Where::Left},
-                      Case{"1920x1080_right", {1920, 1080}, Where::Right},
-                      Case{"1920x1200_centred", {1920, 1200}, Where::Centred},
-                      Case{"1920x1200_left", {1920, 1200}, Where::Left},
-                      Case{"1920x1200_right", {1920, 1200}, Where::Right}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ScreensAndOwners, FirstPlace,
+                         ::testing::Values(Case{"1280x1024_centred", {1280, 1024}, Where::Centred},
+                                           Case{"1280x1024_left", {1280, 1024}, Where::Left},
+                                           Case{"1280x1024_right", {1280, 1024}, Where::Right},
+                                           Case{"1920x1080_centred", {1920, 1080}, Where::Centred},
+                                           Case{"1920x1080_left", {1920, 1080}, Where::Left},
+                                           Case{"1920x1080_right", {1920, 1080}, Where::Right},
+                                           Case{"1920x1200_centred", {1920, 1200}, Where::Centred},
+                                           Case{"1920x1200_left", {1920, 1200}, Where::Left},
+                                           Case{"1920x1200_right", {1920, 1200}, Where::Right}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FirstPlaceRules, BesideThenBelowOrAboveThenLeastCover) {
     const QRect screen(0, 0, 1920, 1080);
@@ -171,19 +172,33 @@ TEST(BringOnScreen, ARememberedFrameComesBackOnTodaysScreens) {
         std::vector<QRect> screens;
         QRect expected;
     } rows[] = {
-        {"on the primary screen: as it was", QRect(100, 100, 600, 500), {primary, second},
+        {"on the primary screen: as it was",
+         QRect(100, 100, 600, 500),
+         {primary, second},
          QRect(100, 100, 600, 500)},
-        {"on the second screen: as it was", QRect(2100, 200, 600, 500), {primary, second},
+        {"on the second screen: as it was",
+         QRect(2100, 200, 600, 500),
+         {primary, second},
          QRect(2100, 200, 600, 500)},
-        {"the second screen gone: on the primary, its size kept", QRect(2100, 200, 600, 500),
-         {primary}, QRect(1320, 200, 600, 500)},
-        {"far off every screen: on the primary", QRect(-5000, 9000, 600, 500), {primary, second},
+        {"the second screen gone: on the primary, its size kept",
+         QRect(2100, 200, 600, 500),
+         {primary},
+         QRect(1320, 200, 600, 500)},
+        {"far off every screen: on the primary",
+         QRect(-5000, 9000, 600, 500),
+         {primary, second},
          QRect(0, 580, 600, 500)},
-        {"straddling two screens: onto the one it covers most", QRect(1800, 100, 600, 500),
-         {primary, second}, QRect(1920, 100, 600, 500)},
-        {"larger than the screen: shrunk to it", QRect(-10, -10, 2500, 1300), {primary},
+        {"straddling two screens: onto the one it covers most",
+         QRect(1800, 100, 600, 500),
+         {primary, second},
+         QRect(1920, 100, 600, 500)},
+        {"larger than the screen: shrunk to it",
+         QRect(-10, -10, 2500, 1300),
+         {primary},
          QRect(0, 0, 1920, 1080)},
-        {"partly under the bottom edge: lifted", QRect(100, 900, 600, 500), {primary},
+        {"partly under the bottom edge: lifted",
+         QRect(100, 900, 600, 500),
+         {primary},
          QRect(100, 580, 600, 500)},
     };
     for (const auto& row : rows) {
@@ -243,7 +258,8 @@ TEST_F(PlacerTest, TheFirstTimeBesideItsOwnerThenWhereTheUserLeftIt) {
         QSettings settings;
         settings.sync();
         const QSettings file(settings.fileName(), QSettings::NativeFormat);
-        EXPECT_FALSE(file.value(QStringLiteral("WindowGeometry/PlacerTest")).toByteArray().isEmpty())
+        EXPECT_FALSE(
+            file.value(QStringLiteral("WindowGeometry/PlacerTest")).toByteArray().isEmpty())
             << settings.fileName().toStdString();
     }
     std::unique_ptr<QWidget> again = MakeWindow();
