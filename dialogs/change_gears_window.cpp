@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -131,6 +132,10 @@ CChangeGearsWindow::CChangeGearsWindow(QWidget* parent)
     if (QLineEdit* inner = m_max->findChild<QLineEdit*>())
         inner->setAccessibleName(m_max->accessibleName());
     m_formTargetLabel->setText(m_formTarget);
+    // The problem's boxes grow to their whole height and no further (the
+    // table takes the rest); shorter, they scroll.
+    m_ui->parametersArea->setMaximumHeight(m_ui->parameters->sizeHint().height() +
+                                           2 * m_ui->parametersArea->frameWidth());
     auto* copy = new QAction(QStringLiteral("Copy"), m_table);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
