@@ -58,10 +58,10 @@ QRect LeastCover(const PlacementInput& in, const QSize& preferred, const QSize& 
     for (const QSize& size : sizes) {
         const int w = size.width();
         const int h = size.height();
-        std::vector<int> xs{s.left(),          s.right() + 1 - w, o.left() - w,
-                            o.right() + 1,     o.left(),          o.right() + 1 - w};
-        std::vector<int> ys{s.top(),           s.bottom() + 1 - h, o.top() - h,
-                            o.bottom() + 1,    o.top(),            o.bottom() + 1 - h};
+        std::vector<int> xs{s.left(),      s.right() + 1 - w, o.left() - w,
+                            o.right() + 1, o.left(),          o.right() + 1 - w};
+        std::vector<int> ys{s.top(), s.bottom() + 1 - h, o.top() - h, o.bottom() + 1,
+                            o.top(), o.bottom() + 1 - h};
         for (const QRect& keep : in.keepClear) {
             xs.insert(xs.end(), {keep.left() - w, keep.right() + 1});
             ys.insert(ys.end(), {keep.top() - h, keep.bottom() + 1});
@@ -138,11 +138,16 @@ QRect BringOnScreen(const QRect& frame, const std::vector<QRect>& screens) {
 }
 
 QMargins FrameMarginsOf(const QWidget& window, const QWidget* fallback) {
+    // Only a shown window's frame is the window system's (before, Qt may
+    // report a frame from a restored record, even one smaller than the
+    // window).
     const auto margins = [](const QWidget& w) {
+        if (!w.isVisible())
+            return QMargins();
         const QRect f = w.frameGeometry();
         const QRect g = w.geometry();
-        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                        f.bottom() - g.bottom());
+        return QMargins(std::max(0, g.left() - f.left()), std::max(0, g.top() - f.top()),
+                        std::max(0, f.right() - g.right()), std::max(0, f.bottom() - g.bottom()));
     };
     const QMargins own = margins(window);
     if (!own.isNull() || !fallback)
@@ -193,15 +198,27 @@ void WindowPlacer::PlaceNow() {
 }
 
 bool WindowPlacer::RestoreSaved() {
-    const QByteArray saved = QSettings().value(SettingsKey(m_request.key)).toByteArray();
-    if (saved.isEmpty() || !m_window.restoreGeometry(saved))
+    const QSettings settings;
+    const QString key = SettingsKey(m_request.key);
+    const QByteArray saved = settings.value(key + QLatin1String("/geometry")).toByteArray();
+    const QRect frame = settings.value(key + QLatin1String("/frame")).toRect();
+    const QSize size = settings.value(key + QLatin1String("/size")).toSize();
+    m_estimated = FrameMarginsOf(m_window, m_request.owner);
+    // Qt's own record first (it keeps a maximized window's state); where Qt
+    // refuses it (a screen of another width now stands first), the frame
+    // and size kept beside it.
+    QRect wanted;
+    if (!saved.isEmpty() && m_window.restoreGeometry(saved))
+        wanted = m_window.geometry().marginsAdded(m_estimated);
+    else if (frame.isValid() && size.isValid())
+        wanted = QRect(frame.topLeft(), size.grownBy(m_estimated));
+    else
         return false;
     // Checked against today's screens: a window last seen on a monitor
     // that is gone comes back on one that is there.
-    m_estimated = FrameMarginsOf(m_window, m_request.owner);
-    const QRect frame = m_window.geometry().marginsAdded(m_estimated);
-    m_planned = BringOnScreen(frame, AvailableAreas());
-    if (m_planned != frame)
+    m_planned = BringOnScreen(wanted, AvailableAreas());
+    if (m_planned != m_window.geometry().marginsAdded(m_estimated) ||
+        m_window.pos() != m_planned.topLeft())
         SetFrame(m_planned, m_estimated);
     return true;
 }
@@ -218,11 +235,11 @@ void WindowPlacer::PlaceFirstTime() {
     if (QLayout* layout = m_window.layout())
         layout->activate();
     // The size the window gave itself, or its layout's.
-    const QSize preferred = (m_window.testAttribute(Qt::WA_Resized) ? m_window.size()
-                                                                     : m_window.sizeHint())
-                                .expandedTo(m_window.minimumSizeHint());
-    QSize least = m_request.least.expandedTo(m_window.minimumSizeHint())
-                      .expandedTo(m_window.minimumSize());
+    const QSize preferred =
+        (m_window.testAttribute(Qt::WA_Resized) ? m_window.size() : m_window.sizeHint())
+            .expandedTo(m_window.minimumSizeHint());
+    QSize least =
+        m_request.least.expandedTo(m_window.minimumSizeHint()).expandedTo(m_window.minimumSize());
     const QRect area = screen->availableGeometry();
     if (!owner) {
         m_planned = BringOnScreen(QRect(m_window.pos(), preferred + frameExtra), {area});
@@ -244,25 +261,31 @@ void WindowPlacer::SetFrame(const QRect& frame, const QMargins& margins) {
     m_window.move(frame.topLeft());
 }
 
-void WindowPlacer::CorrectForFrame() {
+void WindowPlacer::CorrectForFrame(bool shown) {
     if (m_frameKnown || !m_window.isVisible())
         return;
     const QMargins margins = FrameMarginsOf(m_window, nullptr);
-    if (margins.isNull())
-        return;  // no frame yet, or none at all (no window manager)
+    // No frame yet: where the owner has one, the window manager's frame of
+    // this window is still to come; where it has none, the geometry is
+    // final once the show has been handled.
+    if (margins.isNull() && (!m_estimated.isNull() || !shown))
+        return;
     m_frameKnown = true;
     // The first place stands as planned, now with the real margins; a
-    // restored one stays where it is if it is on a screen.
+    // restored one is brought on a screen if it is not wholly on one.
     const QRect frame = m_window.frameGeometry();
-    const QRect wanted = m_restored || m_planned.isNull() ? BringOnScreen(frame, AvailableAreas())
-                                                          : m_planned;
+    const QRect wanted =
+        m_restored || m_planned.isNull() ? BringOnScreen(frame, AvailableAreas()) : m_planned;
     if (wanted != frame)
         SetFrame(wanted, margins);
 }
 
 void WindowPlacer::Save() const {
     QSettings settings;
-    settings.setValue(SettingsKey(m_request.key), m_window.saveGeometry());
+    const QString key = SettingsKey(m_request.key);
+    settings.setValue(key + QLatin1String("/geometry"), m_window.saveGeometry());
+    settings.setValue(key + QLatin1String("/frame"), m_window.frameGeometry());
+    settings.setValue(key + QLatin1String("/size"), m_window.size());
     settings.sync();
 }
 
@@ -270,9 +293,12 @@ bool WindowPlacer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_window) {
         switch (event->type()) {
         case QEvent::Show:
+            QMetaObject::invokeMethod(
+                this, [this] { CorrectForFrame(true); }, Qt::QueuedConnection);
+            break;
         case QEvent::Move:
         case QEvent::Resize:
-            CorrectForFrame();
+            CorrectForFrame(false);
             break;
         case QEvent::Hide:
             if (!event->spontaneous())

@@ -6,10 +6,12 @@
 //   BringOnScreen      pure geometry: a remembered frame put back wholly on
 //                      one of today's screens
 //   WindowPlacer       the Qt adapter: restores the window's saved geometry
-//                      (QSettings, one key per window) or places it the
-//                      first time; corrects the place once the window
-//                      manager's frame is known; saves the geometry when the
-//                      window is hidden and when the program quits
+//                      (QSettings, a group per window: Qt's saveGeometry()
+//                      record, and the frame and size beside it for when
+//                      Qt refuses its record on today's screens) or places
+//                      it the first time; corrects the place once the
+//                      window manager's frame is known; saves the geometry
+//                      when the window is hidden and when the program quits
 //
 // Every rectangle is a frame in global pixels: the window with the window
 // manager's decorations, which is what must lie on the screen and what a
@@ -121,9 +123,11 @@ private:
     void PlaceNow();
     bool RestoreSaved();
     void PlaceFirstTime();
-    // Moves or shrinks the window so that its frame, with the margins now
-    // known, lies on the screen; once margins are known it stops.
-    void CorrectForFrame();
+    // Once the window is shown and its frame known (at once where there is
+    // no window manager): the first place as planned with the real
+    // margins, a restored one wholly on a screen. Done once.
+    // `shown`: called once the show has been handled.
+    void CorrectForFrame(bool shown);
     void SetFrame(const QRect& frame, const QMargins& margins);
 
     QWidget& m_window;

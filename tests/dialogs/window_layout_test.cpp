@@ -64,11 +64,10 @@ TEST_P(MeshTableAtItsSizes, EveryMeshOfATripleShowsWithTheCheckWrapped) {
         // as they take (the icon and the cell's margins aside), not cut.
         const QString text = table->item(row, check)->text();
         ASSERT_GT(metrics.horizontalAdvance(text), table->columnWidth(check)) << text.toStdString();
-        const int wrapped =
-            metrics
-                .boundingRect(QRect(0, 0, table->columnWidth(check) - 40, 100000),
-                              Qt::TextWordWrap, text)
-                .height();
+        const int wrapped = metrics
+                                .boundingRect(QRect(0, 0, table->columnWidth(check) - 40, 100000),
+                                              Qt::TextWordWrap, text)
+                                .height();
         EXPECT_GE(table->rowHeight(row), wrapped) << text.toStdString();
         EXPECT_GE(table->rowHeight(row), 2 * metrics.lineSpacing());
     }

@@ -258,8 +258,9 @@ TEST_F(PlacerTest, TheFirstTimeBesideItsOwnerThenWhereTheUserLeftIt) {
         QSettings settings;
         settings.sync();
         const QSettings file(settings.fileName(), QSettings::NativeFormat);
-        EXPECT_FALSE(
-            file.value(QStringLiteral("WindowGeometry/PlacerTest")).toByteArray().isEmpty())
+        EXPECT_FALSE(file.value(QStringLiteral("WindowGeometry/PlacerTest/geometry"))
+                         .toByteArray()
+                         .isEmpty())
             << settings.fileName().toStdString();
     }
     std::unique_ptr<QWidget> again = MakeWindow();
