@@ -2,15 +2,18 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <tuple>
 
 namespace tervane {
@@ -168,6 +171,24 @@ std::vector<QRect> AvailableAreas() {
     return areas;
 }
 
+// The program's settings file (where QSettings keeps the organisation's
+// and application's settings), when it can be opened: a regular file or
+// none yet. Checked with stat() first, since opening a FIFO standing there
+// would block and a device would take the writes; then the placement
+// neither reads nor writes.
+std::optional<QString> UsableSettingsFile() {
+    QString organisation = QCoreApplication::organizationName();
+    if (organisation.isEmpty())
+        organisation = QStringLiteral("Unknown Organization");
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QLatin1Char('/') + organisation + QLatin1Char('/') +
+                         QCoreApplication::applicationName() + QLatin1String(".conf");
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return std::nullopt;
+    return path;
+}
+
 QString SettingsKey(const QString& key) {
     return QLatin1String(WindowPlacer::kSettingsGroup) + QLatin1Char('/') + key;
 }
@@ -198,7 +219,10 @@ void WindowPlacer::PlaceNow() {
 }
 
 bool WindowPlacer::RestoreSaved() {
-    const QSettings settings;
+    const std::optional<QString> file = UsableSettingsFile();
+    if (!file)
+        return false;
+    const QSettings settings(*file, QSettings::IniFormat);
     const QString key = SettingsKey(m_request.key);
     const QByteArray saved = settings.value(key + QLatin1String("/geometry")).toByteArray();
     const QRect frame = settings.value(key + QLatin1String("/frame")).toRect();
@@ -281,7 +305,10 @@ void WindowPlacer::CorrectForFrame(bool shown) {
 }
 
 void WindowPlacer::Save() const {
-    QSettings settings;
+    const std::optional<QString> file = UsableSettingsFile();
+    if (!file)
+        return;
+    QSettings settings(*file, QSettings::IniFormat);
     const QString key = SettingsKey(m_request.key);
     settings.setValue(key + QLatin1String("/geometry"), m_window.saveGeometry());
     settings.setValue(key + QLatin1String("/frame"), m_window.frameGeometry());

@@ -49,8 +49,10 @@ int main(int argc, char** argv) {
         return 1;
     QCoreApplication::processEvents();
     if (argc == 6) {
-        window.resize(QString::fromLocal8Bit(argv[4]).toInt(), QString::fromLocal8Bit(argv[5]).toInt());
-        window.move(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]).toInt());
+        window.resize(QString::fromLocal8Bit(argv[4]).toInt(),
+                      QString::fromLocal8Bit(argv[5]).toInt());
+        window.move(QString::fromLocal8Bit(argv[2]).toInt(),
+                    QString::fromLocal8Bit(argv[3]).toInt());
         QCoreApplication::processEvents();
     }
     const QRect frame = window.frameGeometry();

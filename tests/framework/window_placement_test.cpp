@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <memory>
@@ -271,6 +276,29 @@ TEST_F(PlacerTest, TheFirstTimeBesideItsOwnerThenWhereTheUserLeftIt) {
     EXPECT_EQ(again->geometry(), left) << Describe(again->geometry());
     // One placer per window.
     EXPECT_EQ(&WindowPlacer::Place(*again, request), &placer);
+}
+
+TEST_F(PlacerTest, ASettingsFileThatIsNoRegularFileIsNeitherOpenedNorReplaced) {
+    // A FIFO at the settings path: opening it would block until a writer
+    // came.
+    const QString path = QSettings().fileName();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile::remove(path);
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+    {
+        std::unique_ptr<QWidget> window = MakeWindow();
+        const WindowPlacer& placer =
+            WindowPlacer::Place(*window, {QStringLiteral("Fifo"), &owner, {}, {480, 0}});
+        EXPECT_FALSE(placer.Restored());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_FALSE(window->frameGeometry().intersects(owner.frameGeometry()));
+        window->close();  // no save: the FIFO stays as it was
+    }
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    QFile::remove(path);
 }
 
 }  // namespace
