@@ -106,10 +106,12 @@ bool CQuadrelApp::InitInstance(const QStringList& commandLine, const QStringList
         ReadRecentFiles(ProgramSettingsFile(), m_recentFiles);
         m_settingsLoaded = true;
     }
-    // The command line; --version and --desktop-entry print and end.
+    // The command line; --help, --version and --desktop-entry print and end.
     const CommandLineInfo info = ParseCommandLine(arguments.mid(1));
-    if (info.showVersion || info.printDesktopEntry) {
+    if (info.showHelp || info.showVersion || info.printDesktopEntry) {
         QString text;
+        if (info.showHelp)
+            text += CommandLineHelp();
         if (info.showVersion)
             text += VersionText();
         if (info.printDesktopEntry)

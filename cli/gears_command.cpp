@@ -165,7 +165,9 @@ void AddGearsCommand(CLI::App& app, CommandRunner& runner) {
         ->type_name("P/Q");
     gears->add_option("--range", r.range, "Absolute accuracy, 0 for exact [0.001]")->type_name("R");
     gears->add_option("--ppm", r.ppm, "Relative accuracy in parts per million")->type_name("R");
-    gears->add_option("--max", r.max, "Keep the N best trains, 1 to 1000000")
+    gears
+        ->add_option("--max", r.max,
+                     "Keep the N best trains, " + rules::RangeText(rules::kListedTrains))
         ->type_name("N")
         ->capture_default_str();
     gears->add_flag("--arrangements", r.arrangements,

@@ -257,7 +257,8 @@ bool CChangeGearsWindow::Prepare(bool buy, report::PreparedChangeGears& prepared
     request.maxDistance = m_maxDistance->text().toStdString();
     request.coaxial = m_coaxial->isChecked();
     request.noUndercut = m_noUndercut->isChecked();
-    prepared = report::PrepareChangeGears(request, MinimumTeethWithoutUndercut(kPressureAngle));
+    prepared = report::PrepareChangeGears(request, MinimumTeethWithoutUndercut(kPressureAngle),
+                                          rules::Surface::Window);
     if (prepared.error.empty())
         return true;
     QWidget* field = FieldWidget(prepared.field);

@@ -2,6 +2,7 @@
 
 #include "ui_gear_train_window.h"
 
+#include "common/field_rules.h"
 #include "framework/file_dialog.h"
 #include "framework/modal_runner.h"
 #include "framework/safe_file.h"
@@ -54,12 +55,11 @@ const QColor kBadFieldColour(255, 200, 200);
 constexpr double kSvgUnitsPerMm = 10.0;
 constexpr int kSvgResolution = 254;
 
-FieldValue ReadNumber(const QString& text, const QString& what) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return {std::nullopt, what + QStringLiteral(" is not a number.")};
-    return {value, {}};
+// A field's reading by the fields' rules, in the window's words.
+FieldValue FromRule(const rules::Checked<double>& read) {
+    if (const auto* refusal = std::get_if<std::string>(&read))
+        return {std::nullopt, QString::fromStdString(*refusal)};
+    return {std::get<double>(read), {}};
 }
 
 QString Number(double value, int decimals) {
@@ -138,36 +138,18 @@ QStringList Findings(const MeshCheck& mesh, int index) {
 }  // namespace
 
 FieldValue ReadToothSizeText(const QString& text) {
-    FieldValue read = ReadNumber(text, QStringLiteral("The tooth size"));
-    if (!read.value)
-        return read;
-    switch (CheckToothSize(*read.value)) {
-    case ToothSizeFault::None:
-        return read;
-    case ToothSizeFault::NotPositive:
-        return {std::nullopt, QStringLiteral("The tooth size must be greater than 0.")};
-    case ToothSizeFault::TooSmall:
-    case ToothSizeFault::TooLarge:
-        break;
-    }
-    return {std::nullopt,
-            QStringLiteral("The tooth size must be from 1e-06 to 1e+06 (%1).")
-                .arg(QString::fromStdString(ToothSizeFaultText(CheckToothSize(*read.value))))};
+    // The module and the diametral pitch share their bounds and the label.
+    return FromRule(
+        rules::ReadToothSize(rules::kModule, text.toStdString(), rules::Surface::Window));
 }
 
 FieldValue ReadPressureAngleText(const QString& text) {
-    FieldValue read = ReadNumber(text, QStringLiteral("The pressure angle"));
-    if (read.value && !UsablePressureAngle(*read.value))
-        return {std::nullopt,
-                QStringLiteral("The pressure angle must be above 0 and at most 45 degrees.")};
-    return read;
+    return FromRule(rules::ReadPressureAngle(text.toStdString(), rules::Surface::Window));
 }
 
 FieldValue ReadShaftRadiusText(const QString& text) {
-    FieldValue read = ReadNumber(text, QStringLiteral("The shaft radius"));
-    if (read.value && !(*read.value >= 0.0 && *read.value <= 1000.0))
-        return {std::nullopt, QStringLiteral("The shaft radius must be from 0 to 1000 modules.")};
-    return read;
+    return FromRule(
+        rules::ReadReal(rules::kShaftRadius, text.toStdString(), rules::Surface::Window));
 }
 
 QSize PngSizeFor(const DrawingBox& extent) {

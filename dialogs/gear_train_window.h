@@ -69,11 +69,12 @@ struct FieldValue {
     QString reason;  // empty when value is set
 };
 
-// A tooth size typed in the C locale: a finite number above 0.
+// The window's fields, read by the fields' rules (common/field_rules.h)
+// with the window's labels in the reasons: a tooth size (rules::kModule), a
+// pressure angle in degrees (rules::kPressureAngle), a shaft radius in
+// modules (rules::kShaftRadius).
 FieldValue ReadToothSizeText(const QString& text);
-// A pressure angle in degrees: a finite number above 0 and at most 45.
 FieldValue ReadPressureAngleText(const QString& text);
-// A shaft radius in modules: a finite number from 0 to 1000.
 FieldValue ReadShaftRadiusText(const QString& text);
 
 // How Print lays the drawing on paper.

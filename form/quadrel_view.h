@@ -117,8 +117,13 @@ private:
     // Reads the form; when a field is refused, writes the form back (a text
     // that was no number shows its field's value again, the refused field
     // keeps the focus with its text selected) and returns false, and the
-    // handler that asked goes no further.
-    bool ReadForm();
+    // handler that asked goes no further. The handlers whose edits discard
+    // the list and the count (the range and target handlers) discard them
+    // on a refusal too (DiscardResults), before the write: the refused
+    // value stands in its field, so the listed results no longer answer
+    // the form; the profile keeps its values.
+    enum class OnRefusal { KeepResults, DiscardResults };
+    bool ReadForm(OnRefusal onRefusal = OnRefusal::KeepResults);
     void MapHandlers();
 
     // Start-up steps that act on the main frame, and the one-time set-up of

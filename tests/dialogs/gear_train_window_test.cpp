@@ -248,6 +248,42 @@ TEST_F(GearTrainWindowTest, AnAngleOutsideZeroToFortyFiveKeepsTheDrawingAndMarks
     EXPECT_EQ(window.Check().pressureAngle, 14.5);
 }
 
+// Each field's reason names it by the window's label, never by an option
+// of the command line, and says what the field takes.
+TEST_F(GearTrainWindowTest, AnUnusableFieldsReasonUsesTheWindowsWords) {
+    window.SetTrain(GearTrainConfig::SingleReduction, {20, 40, 20, 20, 20, 20});
+    const struct {
+        QLineEdit* edit;
+        QWidget* marked;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {window.ShaftRadiusEdit(), window.ShaftRadiusEdit(), "1000.5",
+         "The shaft radius must be from 0 to 1000 modules."},
+        {window.ShaftRadiusEdit(), window.ShaftRadiusEdit(), "-0.5",
+         "The shaft radius must be from 0 to 1000 modules."},
+        {window.ShaftRadiusEdit(), window.ShaftRadiusEdit(), "wide",
+         "The shaft radius is not a number."},
+        {window.AngleCombo()->lineEdit(), window.AngleCombo(), "45.5",
+         "The pressure angle must be above 0 and at most 45 degrees."},
+        {window.AngleCombo()->lineEdit(), window.AngleCombo(), "-0",
+         "The pressure angle must be above 0 and at most 45 degrees."},
+        {window.ToothSizeEdit(), window.ToothSizeEdit(), "2e6",
+         "The tooth size must be from 1e-06 to 1e+06 (too large: above 1e+06)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        PasteOver(c.edit, QString::fromLatin1(c.text));
+        EXPECT_EQ(c.marked->toolTip(), QString::fromLatin1(c.reason));
+        EXPECT_FALSE(c.marked->toolTip().contains(QStringLiteral("--")));
+        EXPECT_NE(FieldColour(c.marked), kWhite);
+        Retype(window.ShaftRadiusEdit(), QStringLiteral("1.5"));
+        Retype(window.AngleCombo()->lineEdit(), QStringLiteral("20"));
+        Retype(window.ToothSizeEdit(), QStringLiteral("1"));
+        EXPECT_TRUE(c.marked->toolTip().isEmpty());
+    }
+}
+
 TEST_F(GearTrainWindowTest, PitchAndModuleConvertTheSizeAsTheCalculatorDoes) {
     window.SetTrain(GearTrainConfig::SingleReduction, {20, 40, 20, 20, 20, 20});
     const double mmRadius = window.Drawing().gears[0].pitchRadius;
