@@ -262,7 +262,7 @@ void WindowPlacer::PlaceFirstTime() {
     const QSize preferred =
         (m_window.testAttribute(Qt::WA_Resized) ? m_window.size() : m_window.sizeHint())
             .expandedTo(m_window.minimumSizeHint());
-    QSize least =
+    const QSize least =
         m_request.least.expandedTo(m_window.minimumSizeHint()).expandedTo(m_window.minimumSize());
     const QRect area = screen->availableGeometry();
     if (!owner) {
