@@ -28,9 +28,10 @@
 // at true size (tiled over pages when larger) with a scale bar. The File
 // menu's Close (Ctrl+W) closes the window; Alt+F opens the menu.
 //
-// The window opens beside its owner's window where the screen has room
-// (right, then left, below, above), else on the side with most room,
-// never over the owner's SOLVE area (the owner's right part).
+// The layout is dialogs/gear_train_window.ui; it works from
+// kLeastUsableWindowWidth (framework/window_placement.h) up. Whoever opens
+// the window places it through framework/window_placement.h under
+// kPlacementKey.
 #pragma once
 
 #include "drawing/train_drawing.h"
@@ -42,6 +43,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -54,6 +56,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+
+namespace Ui {
+class GearTrainWindow;
+}
 
 namespace tervane {
 
@@ -73,14 +79,6 @@ FieldValue ReadToothSizeText(const QString& text);
 FieldValue ReadPressureAngleText(const QString& text);
 FieldValue ReadShaftRadiusText(const QString& text);
 
-// Where a window of `size` (its frame) opens beside `owner` (the owner's
-// frame) on a screen whose available area is `screen`: right of the owner,
-// else left, below, above, where it fits whole; else against the side with
-// the most room, moved off `avoid` (the owner's SOLVE button) if it would
-// cover it. The top-left corner of the frame.
-QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen,
-                   const QRect& avoid = {});
-
 // How Print lays the drawing on paper.
 enum class PrintScale {
     Fit,       // the drawing fitted to the page above the mesh table
@@ -91,6 +89,14 @@ class CGearTrainWindow final : public QWidget {
     Q_OBJECT
 public:
     explicit CGearTrainWindow(QWidget* parent = nullptr);
+    ~CGearTrainWindow() override;
+    CGearTrainWindow(const CGearTrainWindow&) = delete;
+    CGearTrainWindow& operator=(const CGearTrainWindow&) = delete;
+
+    // The window's key in the settings' saved window geometries.
+    static constexpr const char* kPlacementKey = "GearTrain";
+    // The least width of the check's column before the table scrolls.
+    static constexpr int kCheckColumnWidth = 160;
 
     // The profile's train: configuration and tooth counts (all six, as the
     // profile holds them). Checks and draws it at once.
@@ -154,7 +160,7 @@ public:
     };
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnUnitClicked();
@@ -168,9 +174,13 @@ private:
     bool ReadFields();
     void Redraw();
     void FillTable();
+    // The check's column and the table's height to the rows (every mesh
+    // shown, the words wrapped).
+    void FitTable();
     QString AskExportPath(const QString& caption, const QString& filter, const QString& suffix);
     void ReportUnwritten(const QString& path);
 
+    std::unique_ptr<Ui::GearTrainWindow> m_ui;
     QRadioButton* m_module = nullptr;
     QRadioButton* m_pitch = nullptr;
     QLineEdit* m_toothSizeEdit = nullptr;
@@ -191,7 +201,6 @@ private:
     QAction* m_exportPdfAction = nullptr;
     QAction* m_printAction = nullptr;
     QAction* m_closeAction = nullptr;
-    bool m_placed = false;
 
     bool m_haveTrain = false;
     GearTrainConfig m_config = GearTrainConfig::SingleReduction;
