@@ -2,13 +2,9 @@
 
 #include "cli/option_values.h"
 #include "common/field_rules.h"
+#include "common/regular_file.h"
 
 #include <CLI/CLI.hpp>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace tervane::cli {
 
@@ -25,6 +21,9 @@ const char* const kChangeGearOrderText =
 
 namespace {
 
+// A gear set is a few hundred bytes; a larger file is no gear set.
+constexpr std::size_t kSetFileMaxBytes = 1024 * 1024;
+
 int Refused(const Streams& streams, const char* who, const std::string& message) {
     streams.err << who << ": " << message << '\n';
     return kExitRefused;
@@ -39,15 +38,16 @@ void AddChangeGearOptions(CLI::App& command, ChangeGearOptions& options, ChangeG
                     "The gears owned: 20-80/5,127,40x2 (N, NxK, A-B, A-B/S, x* for any number)")
         ->type_name("ITEMS");
     command
-        .add_option("--set-file", options.setFile, "A file of gear items, one a line, # comments")
+        .add_option("--set-file", options.setFile,
+                    "A file of gear items, one a line, # comments (a regular file of at most " +
+                        SizeText(kSetFileMaxBytes) + ")")
         ->type_name("PATH");
     command
         .add_option("--shape", r.shape,
                     kind == ChangeGearCommand::Chart
-                        ? "simple, compound, double-compound or any [any]"
-                        : "simple, compound, double-compound or any [compound for a reduction, "
-                          "any for a thread]")
-        ->type_name("SHAPE");
+                        ? "The train's shape [any]"
+                        : "The train's shape [compound for a reduction, any for a thread]")
+        ->type_name("simple|compound|double-compound|any");
     command.add_option("--leadscrew", r.leadscrew, "The leadscrew's pitch: 8tpi, 3mm")
         ->type_name("PITCH");
     command.add_option("--fixed", r.fixed, "Fixed gearing from the spindle to N1, P/Q [1/1]")
@@ -120,17 +120,15 @@ int LoadGearSet(ChangeGearOptions& options, const Streams& streams, const char* 
     if (options.setText.empty() && options.setFile.empty())
         return Refused(streams, who, "--set: the gear set is required (for example 20-80/5,127)");
     if (!options.setFile.empty()) {
-        std::ifstream file(options.setFile, std::ios::binary);
-        std::ostringstream contents;
-        if (file)
-            contents << file.rdbuf();
-        if (!file || file.bad()) {
-            const int error = errno;
-            return Refused(streams, who,
-                           "--set-file: cannot read " + QuoteArgument(options.setFile) +
-                               (error ? std::string(": ") + std::strerror(error) : ""));
-        }
-        request.set = contents.str();
+        // Only a regular file of a gear set's size is read: a FIFO would
+        // block, a device (/dev/zero) never ends.
+        RegularFileRead file = ReadRegularFile(options.setFile, kSetFileMaxBytes);
+        if (file.outcome != RegularFileRead::Outcome::Read)
+            return Refused(
+                streams, who,
+                "--set-file: cannot read " + QuoteArgument(options.setFile) + ": " + file.reason);
+        // Editors on some systems start a UTF-8 file with a byte-order mark.
+        request.set = std::string(WithoutByteOrderMark(file.bytes));
         request.setIsFile = true;
     } else {
         request.set = options.setText;

@@ -58,15 +58,17 @@ int RunChart(ChartOptions options, const Streams& streams) {
     if (const int refused = ReadFormat(options, streams, kWho, format))
         return refused;
     if (options.threads.empty())
-        return Refused(streams, "--thread: the threads to chart are required (for example "
-                                "1mm,1.25mm or iso-coarse)");
+        return Refused(streams,
+                       "--thread: the threads to chart are required (for example "
+                       "1mm,1.25mm or iso-coarse)");
     std::string error;
     const std::vector<report::ChartThread> threads = report::ReadThreadList(options.threads, error);
     if (!error.empty())
         return Refused(streams, "--thread: " + error);
     if (options.request.leadscrew.empty())
-        return Refused(streams, "--leadscrew: a chart needs the leadscrew's pitch (for example "
-                                "8tpi or 3mm)");
+        return Refused(streams,
+                       "--leadscrew: a chart needs the leadscrew's pitch (for example "
+                       "8tpi or 3mm)");
 
     ChangeGearHooks hooks;
     hooks.stop = [] {

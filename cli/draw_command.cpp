@@ -160,16 +160,9 @@ int RunDraw(const DrawOptions& options, const Streams& streams) {
     }
     const TrainCheck train = CheckTrain(input.config, input.teeth, input.toothSize.value,
                                         input.toothSize.unit, input.angle, input.train);
-    // As many outline points as the file can show: a pixel of the PNG, a
-    // hundredth of a millimetre of the vector files at true size.
-    const DrawingResolution resolution =
-        input.format == DrawingFormat::Png
-            ? ResolutionForPixels(train, std::max(input.width, kDefaultRasterSize.maxHeight))
-            : ResolutionForPrint(train.unit);
-    const TrainDrawing drawing = BuildTrainDrawing(train, resolution);
-
     RasterSize size;
     size.width = input.width;
+    const TrainDrawing drawing = BuildFileDrawing(train, input.format, size);
     const RenderedFile file = RenderTrainDrawingFile(drawing, input.format, size);
     std::string failure = file.error;
     if (failure.empty())

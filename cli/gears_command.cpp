@@ -9,11 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace tervane::cli {
 

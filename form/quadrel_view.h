@@ -25,9 +25,11 @@
 #include "solver/search.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -159,7 +161,10 @@ private:
     void OnGearTrain();
     void OnChangeGears();
     void OnExportSolutions();
-    void PlaceBesideFrame(QWidget& beside) const;
+    // Opens a window of ours where it was left, or the first time beside
+    // the main window and clear of KeepClearAreas().
+    void PlaceBesideFrame(QWidget& beside, const QString& key) const;
+    std::vector<QRect> KeepClearAreas() const;
 
     // The Solve command (solve_command.cpp).
     void OnSolve();

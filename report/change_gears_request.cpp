@@ -142,8 +142,9 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
         Trim(request.shape).empty() ? (threaded ? "any" : "compound") : Trim(request.shape);
     const std::optional<TrainShape> shape = ShapeFromName(shapeText);
     if (!shape)
-        return refuse(ChangeGearField::Shape, "expected simple, compound or double-compound, got " +
-                                                  QuoteUserText(request.shape));
+        return refuse(ChangeGearField::Shape,
+                      "expected simple, compound, double-compound or any, got " +
+                          QuoteUserText(request.shape));
     problem.shape = *shape;
     canonical.shape = ShapeName(*shape);
 

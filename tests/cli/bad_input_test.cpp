@@ -46,19 +46,21 @@ const std::string kConfigs =
 INSTANTIATE_TEST_SUITE_P(
     Cli, BadInputTest,
     ::testing::Values(
-        BadInput{
-            "NoCommand", {}, "tervane-cli: a command is required: search, pair, draw or gears"},
+        BadInput{"NoCommand",
+                 {},
+                 "tervane-cli: a command is required: search, pair, draw, gears or chart"},
         BadInput{"UnknownCommand",
                  {"frobnicate", "--max", "1"},
-                 "tervane-cli: unknown command 'frobnicate'; the commands are search, pair, draw "
-                 "and gears"},
+                 "tervane-cli: unknown command 'frobnicate'; the commands are search, pair, draw, "
+                 "gears and chart"},
         BadInput{"EmptyCommand",
                  {""},
-                 "tervane-cli: unknown command ''; the commands are search, pair, draw and gears"},
-        BadInput{
-            "CommandInOtherCase",
-            {"Search"},
-            "tervane-cli: unknown command 'Search'; the commands are search, pair, draw and gears"},
+                 "tervane-cli: unknown command ''; the commands are search, pair, draw, gears and "
+                 "chart"},
+        BadInput{"CommandInOtherCase",
+                 {"Search"},
+                 "tervane-cli: unknown command 'Search'; the commands are search, pair, draw, "
+                 "gears and chart"},
         BadInput{"UnexpectedArgumentsInTheOrderGiven",
                  {"search", "a", "b", "c"},
                  "tervane-cli: unexpected arguments 'a' 'b' 'c'"},

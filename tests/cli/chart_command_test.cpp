@@ -12,10 +12,18 @@ namespace {
 
 // A mini lathe: its gears, a 1.5 mm leadscrew, module 1, the banjo's
 // limits (A-B at least 34 mm, C-D at least 44 mm, a reach of at least 82).
-const std::vector<std::string> kMiniLathe = {
-    "--set",       "20x2,21,30,35,40x2,45,50,55,57,60,65,80x2", "--leadscrew", "1.5mm",
-    "--module",    "1",
-    "--min-distance", "82", "--first-mesh-min", "34", "--last-mesh-min", "44"};
+const std::vector<std::string> kMiniLathe = {"--set",
+                                             "20x2,21,30,35,40x2,45,50,55,57,60,65,80x2",
+                                             "--leadscrew",
+                                             "1.5mm",
+                                             "--module",
+                                             "1",
+                                             "--min-distance",
+                                             "82",
+                                             "--first-mesh-min",
+                                             "34",
+                                             "--last-mesh-min",
+                                             "44"};
 
 std::vector<std::string> Args(std::vector<std::string> head, const std::vector<std::string>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
@@ -26,9 +34,9 @@ std::vector<std::string> Args(std::vector<std::string> head, const std::vector<s
 // the second clears the shafts: the 80 on the stud reaches the spindle-side
 // shaft in the first. The train is listed in its first arrangement that fits.
 TEST(GearsOnALathe, ListsEachTrainInItsFirstArrangementThatFits) {
-    const CliRun run = RunTool(Args({"gears", "--shape", "compound", "--thread", "36tpi",
-                                     "--format", "json", "--max", "1000"},
-                                    kMiniLathe));
+    const CliRun run = RunTool(Args(
+        {"gears", "--shape", "compound", "--thread", "36tpi", "--format", "json", "--max", "1000"},
+        kMiniLathe));
     ASSERT_EQ(run.status, kExitSolutions) << run.err;
     const nlohmann::json j = nlohmann::json::parse(run.out);
     EXPECT_TRUE(j["fitChecked"].get<bool>());
@@ -64,10 +72,9 @@ TEST(GearsOnALathe, AClockTrainIsListedInAnArrangementThatFits) {
 // 100s driving two 6s, the stud's 100 (outer radius 51 mm) 53 mm from the
 // spindle's shaft, which clears a shaft of 1.5 mm radius but not one of 3.
 TEST(GearsOnALathe, CountsTheTrainsLeftOutForNotClearingTheShafts) {
-    const std::vector<std::string> args = {"gears",    "--set",   "100x2,6x2", "--shape",
-                                           "compound", "--target", "9/2500",   "--range",
-                                           "0",        "--module", "1",        "--format",
-                                           "json"};
+    const std::vector<std::string> args = {
+        "gears",   "--set", "100x2,6x2", "--shape", "compound", "--target", "9/2500",
+        "--range", "0",     "--module",  "1",       "--format", "json"};
     const CliRun fits = RunTool(args);
     const CliRun clashes = RunTool(Args(args, {"--shaft-radius", "3"}));
     const nlohmann::json f = nlohmann::json::parse(fits.out);
@@ -82,9 +89,9 @@ TEST(GearsOnALathe, CountsTheTrainsLeftOutForNotClearingTheShafts) {
         << clashes.err;
 
     // The advice counts only trains that fit: a second 6 makes the train.
-    const std::vector<std::string> buy = {"gears", "--set", "100x2,6", "--shape", "compound",
-                                          "--target", "9/2500", "--range", "0", "--module", "1",
-                                          "--buy", "6-6", "--format", "json"};
+    const std::vector<std::string> buy = {"gears",    "--set",  "100x2,6", "--shape",  "compound",
+                                          "--target", "9/2500", "--range", "0",        "--module",
+                                          "1",        "--buy",  "6-6",     "--format", "json"};
     const nlohmann::json bought = nlohmann::json::parse(RunTool(buy).out);
     const nlohmann::json blocked =
         nlohmann::json::parse(RunTool(Args(buy, {"--shaft-radius", "3"})).out);
@@ -107,9 +114,11 @@ TEST(GearsOnALathe, TheSimplestTrainComesFirstForAThread) {
 // 72 TPI at the old default accuracy finds nothing and lists the nearest;
 // the relative default for a thread holds the published chart's train.
 TEST(GearsOnALathe, AThreadIsSearchedToARelativeAccuracy) {
-    const std::vector<std::string> set = {"--set", "20x2,21,30,35,40x2,45,50,55,57,60,65,80x2",
-                                          "--shape", "compound", "--thread", "72tpi",
-                                          "--leadscrew", "1.5mm"};
+    const std::vector<std::string> set = {
+        "--set",       "20x2,21,30,35,40x2,45,50,55,57,60,65,80x2",
+        "--shape",     "compound",
+        "--thread",    "72tpi",
+        "--leadscrew", "1.5mm"};
     const CliRun tight = RunTool(Args(Args({"gears"}, set), {"--range", "0.001"}));
     EXPECT_EQ(tight.status, kExitNone);
     EXPECT_NE(tight.out.find("outside the accuracy"), std::string::npos) << tight.out;
@@ -151,8 +160,8 @@ TEST(ChartCommand, ChartsEveryThreadAndRefusesWhatItCannotRead) {
          "tervane-cli chart: --leadscrew: a chart needs the leadscrew's pitch"},
         {{"chart", "--set", "20-", "--leadscrew", "8tpi", "--thread", "1mm"},
          "tervane-cli chart: --set: "},
-        {{"chart", "--set", "20-80/5", "--leadscrew", "8tpi", "--thread", "1mm",
-          "--first-mesh-min", "30"},
+        {{"chart", "--set", "20-80/5", "--leadscrew", "8tpi", "--thread", "1mm", "--first-mesh-min",
+          "30"},
          "tervane-cli chart: --first-mesh-min: --first-mesh-min needs the tooth size"},
     };
     for (const auto& r : refusals) {

@@ -68,6 +68,8 @@ cases=(
     "draw --teeth 20 30 --module 1 --output $work/t.svg --form"
     "gears --set 20-40 --target 2 --shape"
     "gears --set 20-40 --target 2 --format"
+    "chart --set 20-40 --leadscrew 8tpi --thread 1mm --shape"
+    "chart --set 20-40 --leadscrew 8tpi --thread 1mm --format"
 )
 for line in "${cases[@]}"; do
     read -r -a args <<<"$line"

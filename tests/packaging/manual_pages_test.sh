@@ -21,7 +21,7 @@ options() { grep -o -- '--[a-z][a-z0-9-]*' | sort -u; }
 version=$("$prefix/bin/tervane-cli" --version | sed -n '1s/.* //p')
 
 # The commands as the program names them when refusing one it does not know
-# ("...; the commands are search, pair, draw and gears").
+# ("...; the commands are search, pair, draw, gears and chart").
 commands=$("$prefix/bin/tervane-cli" no-such-command 2>&1 >/dev/null |
     sed -n 's/.*the commands are //p' | sed 's/, / /g; s/ and / /')
 [ -n "$commands" ] || fail "tervane-cli named no commands when refusing one"

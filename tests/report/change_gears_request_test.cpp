@@ -119,7 +119,7 @@ TEST(ChangeGearRequest, UserTextIsQuotedAsEverywhere) {
     request = Request();
     request.shape = std::string(50, 's');
     EXPECT_EQ(PrepareChangeGears(request, kUndercutTeeth).error,
-              "expected simple, compound or double-compound, got '" + std::string(40, 's') +
+              "expected simple, compound, double-compound or any, got '" + std::string(40, 's') +
                   "'... (50 bytes)");
 }
 
