@@ -61,8 +61,11 @@ public:
     explicit CliSearchHooks(std::ostream* progress) : m_progress(progress) {}
 
     bool ShouldStop() override { return g_interrupted.load(std::memory_order_relaxed); }
-    // Ctrl-C is noticed within a few thousand polls, microseconds apart.
-    std::int64_t StopPollInterval() const override { return 4096; }
+    // The loops poll once per combination of N1 to N4, and where the search
+    // skips most of them, millions of polls pass in a millisecond: Ctrl-C is
+    // still noticed within about a millisecond at one poll in 2^20, and the
+    // calls no longer cost a search over 1..2000 most of its time.
+    std::int64_t StopPollInterval() const override { return std::int64_t{1} << 20; }
 
     void ReportProgress(int percent) override {
         if (!m_progress || percent == m_lastPercent)
