@@ -3,9 +3,9 @@
 // drawing, and exports SVG and PNG through the file dialog seam.
 #include "dialogs/gear_train_window.h"
 
-#include "framework/modal_runner.h"
 #include "tests/support/file_dialog_answer.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scripted_modal_runner.h"
 #include "widgets/train_view.h"
 
 #include <QAccessible>
