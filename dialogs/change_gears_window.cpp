@@ -12,12 +12,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -31,6 +33,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -88,10 +92,21 @@ struct CChangeGearsWindow::State {
     std::optional<report::ChangeGearReport> report;
     std::atomic<bool> stopRequested{false};
     std::thread worker;
+    Searches searches{SearchChangeGears, WhichGearToBuy};
 };
 
 bool CChangeGearsWindow::Running() const {
     return m_state->worker.joinable();
+}
+
+void CChangeGearsWindow::SetSearches(Searches searches) {
+    if (Running())
+        return;
+    if (!searches.search)
+        searches.search = SearchChangeGears;
+    if (!searches.buy)
+        searches.buy = WhichGearToBuy;
+    m_state->searches = std::move(searches);
 }
 
 const report::ChangeGearReport* CChangeGearsWindow::Report() const {
@@ -407,6 +422,39 @@ void CChangeGearsWindow::OnStop() {
     m_state->stopRequested = true;
 }
 
+void CChangeGearsWindow::closeEvent(QCloseEvent* event) {
+    // The worker polls the flag; its result arrives (and the window shows
+    // it) after the window has gone.
+    m_state->stopRequested = true;
+    QWidget::closeEvent(event);
+}
+
+void CChangeGearsWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+namespace {
+
+// What the worker's search threw, as the window says it. Nothing thrown
+// there may reach std::terminate: the program goes on, the window with it.
+QString FailureMessage(std::exception_ptr thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("The search failed: the set is too large for the memory available.");
+    } catch (const std::exception& e) {
+        return QStringLiteral("The search failed: %1").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+    }
+    return QStringLiteral("The search failed.");
+}
+
+}  // namespace
+
 void CChangeGearsWindow::Start(report::PreparedChangeGears&& prepared, bool buy) {
     m_state->stopRequested = false;
     m_progress->setValue(0);
@@ -415,27 +463,42 @@ void CChangeGearsWindow::Start(report::PreparedChangeGears&& prepared, bool buy)
                           : QStringLiteral("Searching..."));
     SetRunning(true);
     State* state = m_state.get();
-    m_state->worker = std::thread([this, state, prepared = std::move(prepared), buy]() mutable {
-        ChangeGearHooks hooks;
-        hooks.stop = [state] {
-            return state->stopRequested.load(std::memory_order_relaxed);
-        };
-        hooks.progress = [this](int percent, std::int64_t found) {
-            QMetaObject::invokeMethod(
-                this, [this, percent, found] { OnProgress(percent, found); }, Qt::QueuedConnection);
-        };
-        auto result = std::make_shared<report::ChangeGearReport>();
-        result->prepared = std::move(prepared);
-        if (buy) {
-            result->buy = WhichGearToBuy(result->prepared.problem, result->prepared.buy->first,
-                                         result->prepared.buy->second, hooks);
-            result->result.decidedExactly = result->buy->decidedExactly;
-            result->result.stopped = result->buy->stopped;
-        } else {
-            result->result = SearchChangeGears(result->prepared.problem, hooks);
+    m_state->worker = std::thread([this, state, prepared = std::move(prepared), buy,
+                                   searches = m_state->searches]() mutable {
+        std::shared_ptr<report::ChangeGearReport> result;
+        std::exception_ptr thrown;
+        try {
+            ChangeGearHooks hooks;
+            hooks.stop = [state] {
+                return state->stopRequested.load(std::memory_order_relaxed);
+            };
+            hooks.progress = [this](int percent, std::int64_t found) {
+                QMetaObject::invokeMethod(
+                    this, [this, percent, found] { OnProgress(percent, found); },
+                    Qt::QueuedConnection);
+            };
+            result = std::make_shared<report::ChangeGearReport>();
+            result->prepared = std::move(prepared);
+            if (buy) {
+                result->buy = searches.buy(result->prepared.problem, result->prepared.buy->first,
+                                           result->prepared.buy->second, hooks);
+                result->result.decidedExactly = result->buy->decidedExactly;
+                result->result.stopped = result->buy->stopped;
+            } else {
+                result->result = searches.search(result->prepared.problem, hooks);
+            }
+        } catch (...) {
+            thrown = std::current_exception();
         }
-        QMetaObject::invokeMethod(
-            this, [this, result] { OnDone(result); }, Qt::QueuedConnection);
+        if (thrown) {
+            result.reset();
+            QMetaObject::invokeMethod(
+                this, [this, message = FailureMessage(thrown)] { OnFailed(message); },
+                Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(
+                this, [this, result] { OnDone(result); }, Qt::QueuedConnection);
+        }
     });
 }
 
@@ -460,6 +523,18 @@ void CChangeGearsWindow::OnDone(const std::shared_ptr<report::ChangeGearReport>&
     m_status->setText(summary);
     FillTable();
     SetRunning(false);
+    emit searchFinished();
+}
+
+void CChangeGearsWindow::OnFailed(const QString& message) {
+    if (m_state->worker.joinable())
+        m_state->worker.join();
+    m_status->setText(message);
+    SetRunning(false);
+    // Said in a box only to a user who is looking; a closed window keeps it
+    // in its status line for the next time it opens.
+    if (isVisible())
+        MessageBox(message, QMessageBox::Warning, this);
     emit searchFinished();
 }
 
