@@ -147,10 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ThrowCase{"SolveOutOfMemory", false, [] { throw std::bad_alloc(); }, kMemoryMessage},
         ThrowCase{"BuyOutOfMemory", true, [] { throw std::bad_alloc(); }, kMemoryMessage},
-        ThrowCase{"SolveLengthError", false,
-                  [] { throw std::length_error("cannot create std::vector larger than max_size()"); },
-                  QStringLiteral("The search failed: cannot create std::vector larger than "
-                                 "max_size()")},
+        ThrowCase{
+            "SolveLengthError", false,
+            [] { throw std::length_error("cannot create std::vector larger than max_size()"); },
+            QStringLiteral("The search failed: cannot create std::vector larger than "
+                           "max_size()")},
         ThrowCase{"BuyNotAnException", true, [] { throw 42; },
                   QStringLiteral("The search failed.")}),
     [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
@@ -203,15 +204,20 @@ TEST_P(ChangeGearsWorkerCloseTest, ClosingTheWindowEndsItsSearchAndKeepsWhatItFo
     EXPECT_FALSE(window->StopButton()->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Closes, ChangeGearsWorkerCloseTest,
-    ::testing::Values(CloseCase{"CloseBox", [](CChangeGearsWindow& w) { w.close(); }},
-                      CloseCase{"Escape",
-                                [](CChangeGearsWindow& w) {
-                                    w.ReductionEdit()->setFocus();
-                                    QTest::keyClick(w.ReductionEdit(), Qt::Key_Escape);
-                                }}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Closes, ChangeGearsWorkerCloseTest,
+                         ::testing::Values(CloseCase{"CloseBox",
+                                                     [](CChangeGearsWindow& w) {
+                                                         w.close();
+                                                     }},
+                                           CloseCase{"Escape",
+                                                     [](CChangeGearsWindow& w) {
+                                                         w.ReductionEdit()->setFocus();
+                                                         QTest::keyClick(w.ReductionEdit(),
+                                                                         Qt::Key_Escape);
+                                                     }}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tervane
