@@ -22,8 +22,8 @@
 
 class QCheckBox;
 class QCloseEvent;
-class QKeyEvent;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
