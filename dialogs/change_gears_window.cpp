@@ -37,6 +37,7 @@
 #include <new>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace tervane {
 
@@ -88,9 +89,17 @@ QPushButton* Button(QWidget* parent, const QString& caption, const QString& name
 
 }  // namespace
 
+// The worker hands its progress over in atomics and its outcome in the
+// fields below, read only after it has been joined; its calls to the window
+// are queued by name. So nothing it allocates crosses to the window's
+// thread through Qt's event queue, whose locking ThreadSanitizer cannot see.
 struct CChangeGearsWindow::State {
     std::optional<report::ChangeGearReport> report;
     std::atomic<bool> stopRequested{false};
+    std::atomic<int> percent{0};
+    std::atomic<std::int64_t> found{0};
+    std::shared_ptr<report::ChangeGearReport> outcome;  // set by the worker
+    QString failure;                                    // set by the worker
     std::thread worker;
     Searches searches{SearchChangeGears, WhichGearToBuy};
 };
@@ -457,6 +466,10 @@ QString FailureMessage(std::exception_ptr thrown) {
 
 void CChangeGearsWindow::Start(report::PreparedChangeGears&& prepared, bool buy) {
     m_state->stopRequested = false;
+    m_state->percent = 0;
+    m_state->found = 0;
+    m_state->outcome.reset();
+    m_state->failure.clear();
     m_progress->setValue(0);
     m_count->setText(QStringLiteral("0 found"));
     m_status->setText(buy ? QStringLiteral("Trying each gear to buy...")
@@ -465,19 +478,17 @@ void CChangeGearsWindow::Start(report::PreparedChangeGears&& prepared, bool buy)
     State* state = m_state.get();
     m_state->worker = std::thread([this, state, prepared = std::move(prepared), buy,
                                    searches = m_state->searches]() mutable {
-        std::shared_ptr<report::ChangeGearReport> result;
-        std::exception_ptr thrown;
         try {
             ChangeGearHooks hooks;
             hooks.stop = [state] {
                 return state->stopRequested.load(std::memory_order_relaxed);
             };
-            hooks.progress = [this](int percent, std::int64_t found) {
-                QMetaObject::invokeMethod(
-                    this, [this, percent, found] { OnProgress(percent, found); },
-                    Qt::QueuedConnection);
+            hooks.progress = [this, state](int percent, std::int64_t found) {
+                state->percent.store(percent, std::memory_order_relaxed);
+                state->found.store(found, std::memory_order_relaxed);
+                QMetaObject::invokeMethod(this, "TakeWorkerProgress", Qt::QueuedConnection);
             };
-            result = std::make_shared<report::ChangeGearReport>();
+            auto result = std::make_shared<report::ChangeGearReport>();
             result->prepared = std::move(prepared);
             if (buy) {
                 result->buy = searches.buy(result->prepared.problem, result->prepared.buy->first,
@@ -487,19 +498,31 @@ void CChangeGearsWindow::Start(report::PreparedChangeGears&& prepared, bool buy)
             } else {
                 result->result = searches.search(result->prepared.problem, hooks);
             }
+            state->outcome = std::move(result);
         } catch (...) {
-            thrown = std::current_exception();
+            state->outcome.reset();
+            try {
+                state->failure = FailureMessage(std::current_exception());
+            } catch (...) {
+                // No memory left even for the message: the window's own.
+            }
         }
-        if (thrown) {
-            result.reset();
-            QMetaObject::invokeMethod(
-                this, [this, message = FailureMessage(thrown)] { OnFailed(message); },
-                Qt::QueuedConnection);
-        } else {
-            QMetaObject::invokeMethod(
-                this, [this, result] { OnDone(result); }, Qt::QueuedConnection);
-        }
+        QMetaObject::invokeMethod(this, "TakeWorkerOutcome", Qt::QueuedConnection);
     });
+}
+
+void CChangeGearsWindow::TakeWorkerProgress() {
+    OnProgress(m_state->percent.load(std::memory_order_relaxed),
+               m_state->found.load(std::memory_order_relaxed));
+}
+
+void CChangeGearsWindow::TakeWorkerOutcome() {
+    if (m_state->worker.joinable())
+        m_state->worker.join();
+    if (m_state->outcome)
+        OnDone(std::exchange(m_state->outcome, nullptr));
+    else
+        OnFailed(std::exchange(m_state->failure, QString()));
 }
 
 void CChangeGearsWindow::OnProgress(int percent, qint64 found) {
@@ -526,9 +549,10 @@ void CChangeGearsWindow::OnDone(const std::shared_ptr<report::ChangeGearReport>&
     emit searchFinished();
 }
 
-void CChangeGearsWindow::OnFailed(const QString& message) {
+void CChangeGearsWindow::OnFailed(const QString& said) {
     if (m_state->worker.joinable())
         m_state->worker.join();
+    const QString message = said.isEmpty() ? QStringLiteral("The search failed.") : said;
     m_status->setText(message);
     SetRunning(false);
     // Said in a box only to a user who is looking; a closed window keeps it

@@ -154,6 +154,10 @@ private:
     void OnDone(const std::shared_ptr<report::ChangeGearReport>& report);
     // The worker's search threw: the last report stays, the message says why.
     void OnFailed(const QString& message);
+    // Queued by the worker, by name: the count so far, and the end (what it
+    // left in the state is read after joining it).
+    Q_INVOKABLE void TakeWorkerProgress();
+    Q_INVOKABLE void TakeWorkerOutcome();
     void SetRunning(bool running);
     void FillTable();
     void LoadSetNames();
