@@ -39,6 +39,8 @@ CommandLineInfo ParseCommandLine(const QStringList& arguments) {
             info.embedding = true;
         } else if (IsSwitch(argument, QLatin1String("Automation"))) {
             info.automation = true;
+        } else if (argument == QLatin1String("--help")) {
+            info.showHelp = true;
         } else if (argument == QLatin1String("--version")) {
             info.showVersion = true;
         } else if (argument == QLatin1String("--desktop-entry")) {
@@ -57,6 +59,23 @@ CommandLineInfo ParseCommandLine(const QStringList& arguments) {
         }
     }
     return info;
+}
+
+QString CommandLineHelp() {
+    return QStringLiteral(
+        "Usage: tervane [OPTION] [FILE]\n"
+        "Find the tooth counts of a spur gear train for a wanted ratio, and check its\n"
+        "meshes. Opens FILE, a saved job, or else starts a new one.\n"
+        "\n"
+        "Options:\n"
+        "  --help           Print this help and exit\n"
+        "  --version        Print the version record and exit\n"
+        "  --desktop-entry  Print the program's desktop entry and exit\n"
+        "  /RegServer       Put the desktop entry and icons in the user's data folder\n"
+        "                   (XDG_DATA_HOME, or ~/.local/share) and exit\n"
+        "  /UnregServer     Remove them again and exit\n"
+        "\n"
+        "The same searches without a window: tervane-cli --help.\n");
 }
 
 }  // namespace tervane

@@ -27,6 +27,7 @@ struct CommandLineInfo {
     bool embedding = false;
     bool automation = false;
 
+    bool showHelp = false;           // --help
     bool showVersion = false;        // --version
     bool printDesktopEntry = false;  // --desktop-entry
     // --screenshot FILE: a developer's hook. Once the main window is on
@@ -41,5 +42,9 @@ struct CommandLineInfo {
 // Options the parser does not know are ignored; an argument that begins
 // with '/' and is no known switch is a file name (a path).
 CommandLineInfo ParseCommandLine(const QStringList& argumentsAfterProgram);
+
+// What --help prints: the usage and the switches a user gives (the manual
+// page is made from it).
+QString CommandLineHelp();
 
 }  // namespace tervane

@@ -8,13 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include <unistd.h>
 
 namespace tervane {
 
@@ -29,11 +22,24 @@ QString CannotWrite(const QString& path, const QString& why) {
         .arg(PrintablePath(path), why);
 }
 
+// Through the one writer, into a folder made as needed. A symbolic link at
+// the path is replaced by the file, never written through; the file is
+// readable by everyone (0644), as the desktop's menus need.
+std::optional<QString> WriteWhole(const QString& path, const QByteArray& content) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return CannotWrite(path, QStringLiteral("its folder cannot be made"));
+    AtomicWriteOptions options;
+    options.mode = 0644;
+    if (const QString reason = WriteFileSafely(path, content, options); !reason.isEmpty())
+        return CannotWrite(path, reason);
+    return std::nullopt;
+}
+
 std::optional<QString> CopyBundleFile(const QString& bundlePath, const QString& path) {
     QFile source(bundlePath);
     if (!source.open(QIODevice::ReadOnly))
         return QStringLiteral("tervane: the program's own %1 cannot be read").arg(bundlePath);
-    return WriteFileAtomically(path, source.readAll());
+    return WriteWhole(path, source.readAll());
 }
 
 bool RemoveFile(const QString& path) {
@@ -58,36 +64,6 @@ DesktopFiles DesktopFilesUnder(const QString& dataFolder) {
             icons + QLatin1String("16x16/apps/") + name + QLatin1String(".png")};
 }
 
-std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& content) {
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    if (!QDir().mkpath(folder))
-        return CannotWrite(path, QStringLiteral("its folder cannot be made"));
-    // Beside the target, so that the rename stays on one file system; a
-    // dot name, so that nothing lists it while it is written.
-    QTemporaryFile file(folder + QLatin1String("/.") + target.fileName() +
-                        QLatin1String(".XXXXXX"));
-    if (!file.open())
-        return CannotWrite(path, file.errorString());
-    const bool written = file.write(content) == content.size() && file.flush();
-    // The bytes are on the disk before the name points at them.
-    const bool synced = written && ::fsync(file.handle()) == 0;
-    const QString error =
-        synced ? QString()
-               : (written ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString());
-    if (!synced)
-        return CannotWrite(path, error);
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    // rename() replaces whatever name stands at path, a symbolic link
-    // included, and never follows it.
-    if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0)
-        return CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno)));
-    file.setAutoRemove(false);
-    return std::nullopt;
-}
-
 std::optional<QString> WriteDesktopIcon(const QString& dataFolder, int size) {
     const DesktopFiles files = DesktopFilesUnder(dataFolder);
     return CopyBundleFile(IconImagePath(IDR_MAINFRAME, size),
@@ -95,8 +71,8 @@ std::optional<QString> WriteDesktopIcon(const QString& dataFolder, int size) {
 }
 
 std::optional<QString> WriteDesktopEntry(const QString& dataFolder, const QString& executable) {
-    return WriteFileAtomically(DesktopFilesUnder(dataFolder).entry,
-                               DesktopEntryText(executable, DesktopName()).toUtf8());
+    return WriteWhole(DesktopFilesUnder(dataFolder).entry,
+                      DesktopEntryText(executable, DesktopName()).toUtf8());
 }
 
 std::optional<QString> RegisterWithDesktop(const QString& dataFolder, const QString& executable) {

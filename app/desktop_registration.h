@@ -3,7 +3,6 @@
 // data folder.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -21,14 +20,10 @@ struct DesktopFiles {
 QString UserDataFolder();
 DesktopFiles DesktopFilesUnder(const QString& dataFolder);
 
-// Writes content to path as a whole or not at all: into a new file beside
-// it, flushed to the disk, then renamed over path. A failure leaves what
-// was at path as it was and no other file; a symbolic link at path is
-// replaced by the file, never written through. The new file is readable
-// by everyone (0644). The one line saying what failed, or nothing.
-std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& content);
-
-// The three writers, each making its folders as needed: the icon of the
+// The three writers, each making its folders as needed and writing through
+// framework/safe_file.h (a failure leaves what was at the path as it was
+// and no other file; a symbolic link at the path is replaced by the file,
+// never written through; the file is readable by everyone): the icon of the
 // given size (32 or 16) and the entry (starting executable, which must
 // have no ExecPathProblem). The one line saying what failed, or nothing.
 std::optional<QString> WriteDesktopIcon(const QString& dataFolder, int size);

@@ -106,10 +106,12 @@ bool CQuadrelApp::InitInstance(const QStringList& commandLine, const QStringList
         ReadRecentFiles(ProgramSettingsFile(), m_recentFiles);
         m_settingsLoaded = true;
     }
-    // The command line; --version and --desktop-entry print and end.
+    // The command line; --help, --version and --desktop-entry print and end.
     const CommandLineInfo info = ParseCommandLine(arguments.mid(1));
-    if (info.showVersion || info.printDesktopEntry) {
+    if (info.showHelp || info.showVersion || info.printDesktopEntry) {
         QString text;
+        if (info.showHelp)
+            text += CommandLineHelp();
         if (info.showVersion)
             text += VersionText();
         if (info.printDesktopEntry)
@@ -192,9 +194,9 @@ bool CQuadrelApp::ProcessShellCommand(const CommandLineInfo& info) {
     m_sinceAgreed.start();
     m_document->SetTitle(DefaultTitle());
     // A file named on the command line (the desktop entry's %f) opens as
-    // Open would open it; one that cannot be opened leaves a new document.
-    if (info.shellCommand == CommandLineInfo::ShellCommand::FileOpen &&
-        QFileInfo(info.fileName).isFile())
+    // Open would open it, with Open's checks and messages (a FIFO, a folder,
+    // a file not there); one that cannot be opened leaves a new document.
+    if (info.shellCommand == CommandLineInfo::ShellCommand::FileOpen)
         m_document->OnOpenDocument(info.fileName);
     view->OnInitialUpdate();
     return true;

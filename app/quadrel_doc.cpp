@@ -1,5 +1,6 @@
 #include "app/quadrel_doc.h"
 
+#include "common/regular_file.h"
 #include "dialogs/info_dialogs.h"
 #include "framework/file_dialog.h"
 #include "framework/modal_runner.h"
@@ -19,27 +20,33 @@ bool NamedAsJob(const QString& path) {
                          Qt::CaseInsensitive);
 }
 
-// What a file holds, read no further than a job can reach: a larger file,
-// or one that is no regular file (a FIFO would block), is no job.
+// What a file holds, read no further than a job can reach: a larger file
+// is no job. Only a regular file is read (a FIFO would block, a device
+// never end); whatever else stands at the path is refused, saying what it
+// is, as is a path that cannot be read (error).
 FormJobReading ReadJobFile(const QString& path, QString* error) {
-    const QFileInfo info(path);
     const bool named = NamedAsJob(path);
-    if (!info.isFile() || info.size() > qint64(kFormJobMaxBytes)) {
-        FormJobReading reading;
+    const RegularFileRead file =
+        ReadRegularFile(QFile::encodeName(path).toStdString(), kFormJobMaxBytes);
+    FormJobReading reading;
+    switch (file.outcome) {
+    case RegularFileRead::Outcome::Read:
+        return ReadFormJob(file.bytes, named);
+    case RegularFileRead::Outcome::NotRegular:
+        reading.kind = FormJobReading::Kind::Refused;
+        reading.reason = file.reason;
+        return reading;
+    case RegularFileRead::Outcome::TooLarge:
         if (named) {
             reading.kind = FormJobReading::Kind::Refused;
-            reading.reason =
-                info.isFile() ? "it is far too large to be a job" : "it is not a regular file";
+            reading.reason = "it is far too large to be a job";
         }
         return reading;
+    case RegularFileRead::Outcome::Failed:
+        break;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return {};
-    }
-    const QByteArray bytes = file.read(qint64(kFormJobMaxBytes));
-    return ReadFormJob(std::string_view(bytes.constData(), std::size_t(bytes.size())), named);
+    *error = QString::fromLocal8Bit(file.reason.data(), qsizetype(file.reason.size()));
+    return reading;
 }
 
 }  // namespace
@@ -117,8 +124,8 @@ bool CQuadrelDoc::SaveJobTo(const QString& path) {
     if (!job)
         return false;  // the form has just refused a field
     const std::string text = WriteFormJob(*job);
-    QString reason;
-    if (!WriteFileSafely(path, QByteArray::fromStdString(text), &reason)) {
+    if (const QString reason = WriteFileSafely(path, QByteArray::fromStdString(text));
+        !reason.isEmpty()) {
         Warn(QStringLiteral("The job could not be saved to %1: %2. The file is as it was.")
                  .arg(QDir::toNativeSeparators(path), reason));
         return false;

@@ -10,14 +10,6 @@ QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString StringValue(std::string_view name) {
-    for (const VersionString& entry : kVersionStrings) {
-        if (entry.name == name)
-            return Text(entry.value);
-    }
-    return {};
-}
-
 // The characters that make an Exec argument need quotes.
 bool IsReserved(QChar c) {
     return QStringView(u" \t\n\"'\\><~|&;$*?#()`").contains(c);
@@ -57,12 +49,7 @@ QString ExecArgument(const QString& path) {
 }  // namespace
 
 QString VersionText() {
-    QString text =
-        StringValue("ProductName") + QLatin1Char(' ') + Text(kVersion) + QLatin1Char('\n');
-    for (const VersionString& entry : kVersionStrings)
-        text += Text(entry.name) + QLatin1String(": ") + Text(entry.value) + QLatin1Char('\n');
-    text += QLatin1String("Translation: ") + Text(kVersionTranslation) + QLatin1Char('\n');
-    return text;
+    return QString::fromStdString(VersionRecordText());
 }
 
 std::optional<QString> ExecPathProblem(const QString& executable) {

@@ -1,41 +1,20 @@
-// The program's version record, carried by the executable: the application
-// version Qt reports, the text of `tervane --version`, and the fields of the
-// desktop entry (installed, or written by the RegServer switch).
+// The program's version record (common/version_record.h) as the desktop
+// program uses it: the application version Qt reports, the text of
+// `tervane --version`, and the fields of the desktop entry (installed, or
+// written by the RegServer switch).
 #pragma once
+
+#include "common/version_record.h"
 
 #include <QString>
 
-#include <array>
 #include <optional>
 #include <string_view>
 
 namespace tervane {
 
-inline constexpr std::string_view kVersion = "1.0.0.1";
-
-struct VersionString {
-    std::string_view name;
-    std::string_view value;
-};
-
-// The version strings, U.S. English with the Unicode code page.
-inline constexpr std::string_view kVersionTranslation = "0x0409 0x04B0";
-inline constexpr std::array<VersionString, 11> kVersionStrings{{
-    {"FileVersion", "1, 0, 0, 1"},
-    {"ProductVersion", "1, 0, 0, 1"},
-    {"FileDescription", "Tervane MFC Application"},
-    {"InternalName", "Tervane"},
-    {"OriginalFilename", "Tervane.EXE"},
-    {"ProductName", "Tervane Application"},
-    {"CompanyName", ""},
-    {"Comments", ""},
-    {"LegalTrademarks", ""},
-    {"PrivateBuild", ""},
-    {"SpecialBuild", ""},
-}};
-
-// "Tervane Application 1.0.0.1" followed by one "Name: value" line per
-// string and the translation.
+// VersionRecordText(): "Tervane Application 1.0.0.1" followed by one
+// "Name: value" line per string and the translation.
 QString VersionText();
 
 // Why executable cannot stand in a desktop entry: a control character (a

@@ -64,6 +64,9 @@ struct BenchCase {
     ToothRanges ranges;
     bool withBaselines;       // the plain loops
     bool withLiteral = true;  // the literal loops too, when withBaselines
+    // The stop hook asked at every poll too ("fast/"); not where the polls
+    // number hundreds of billions.
+    bool everyPoll = true;
 };
 
 ToothRanges FormDefaultRanges() {
@@ -245,6 +248,30 @@ std::vector<BenchCase> Cases() {
                      false});
     cases.push_back({"wide/triple/12..30/2+-0.3", GearTrainConfig::TripleReduction, 2.0, 0.3,
                      kNoLimit, AllGears(12, 30), true, false});
+    // A limit met early, a thousandth of the way through N1 or less: the
+    // workers must not search past it, nor their buffers outgrow one
+    // thread's memory.
+    cases.push_back({"early-limit/double/1..2000/3.14159+-0.0001/max1000000",
+                     GearTrainConfig::DoubleReduction,
+                     3.14159,
+                     0.0001,
+                     1000000,
+                     {{{1, 2000}, {1, 2000}, {1, 2000}, {1, 2000}, {20, 20}, {20, 20}}},
+                     false,
+                     false,
+                     false});
+    cases.push_back({"early-limit/triple/12..255/2.086+-0.001/max1000000",
+                     GearTrainConfig::TripleReduction, 2.086, 0.001, 1000000, AllGears(12, 255),
+                     false, false, false});
+    // The double reduction's planes through the table of N4 / N3: every
+    // N1..N4 combination polled, none a solution.
+    for (int top : {900, 2000}) {
+        ToothRanges ranges = AllGears(1, top);
+        ranges[4] = ranges[5] = {20, 20};
+        cases.push_back({"double/1.." + std::to_string(top) + "/3.14159+-0",
+                         GearTrainConfig::DoubleReduction, 3.14159, 0.0, 500, ranges, false, false,
+                         false});
+    }
     // Scaling: all gears 12..N, range 0, no solution.
     for (int top : {40, 60, 80, 100, 127, 150, 170, 200, 255, 300, 400}) {
         const std::string span = "12.." + std::to_string(top);
@@ -284,12 +311,13 @@ const bool kRegistered = [] {
             baseline("plain/",
                      [&bench](benchmark::State& state) { RunSearch<Engine::Plain>(state, bench); });
         }
-        benchmark::RegisterBenchmark(
-            ("fast/" + bench.name).c_str(),
-            [&bench](benchmark::State& state) { RunSearch<Engine::Fast>(state, bench); })
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.5);
+        if (bench.everyPoll)
+            benchmark::RegisterBenchmark(
+                ("fast/" + bench.name).c_str(),
+                [&bench](benchmark::State& state) { RunSearch<Engine::Fast>(state, bench); })
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
         benchmark::RegisterBenchmark(
             ("fast-interval/" + bench.name).c_str(),
             [&bench](benchmark::State& state) { RunSearch<Engine::FastInterval>(state, bench); })

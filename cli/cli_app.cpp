@@ -5,6 +5,7 @@
 #include "cli/option_values.h"
 #include "cli/pair_command.h"
 #include "cli/search_command.h"
+#include "common/version_record.h"
 
 #include <CLI/CLI.hpp>
 
@@ -47,6 +48,9 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     // this) and refused below, listed as given.
     app.allow_extras();
     app.footer("Run 'tervane-cli <command> --help' for a command's options.");
+    // The version record of both programs, printed whole (below) as
+    // `tervane --version` prints it.
+    app.set_version_flag("--version", std::string(), "Print the version record and exit");
 
     CommandRunner runner;
     AddSearchCommand(app, runner);
@@ -62,7 +66,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     if (args.empty())
         return Refuse(streams, "a command is required: " + CommandNames(app, " or "));
     if (args.front().empty() || (args.front().front() != '-' && !known(args.front())))
-        return Refuse(streams, "unknown command " + QuoteArgument(args.front()) +
+        return Refuse(streams, "unknown command " + QuoteUserText(args.front()) +
                                    "; the commands are " + CommandNames(app));
 
     // CLI11 wants the arguments last-first.
@@ -73,6 +77,9 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
         return app.exit(e, streams.out, streams.err);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e, streams.out, streams.err);
+    } catch (const CLI::CallForVersion&) {
+        streams.out << VersionRecordText();
+        return 0;  // as for --help
     } catch (const CLI::ParseError& e) {
         return Refuse(streams, EscapeForMessage(e.what(), kParserMessageChars));
     }
@@ -81,7 +88,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
         std::string message = extras.size() == 1 ? "unexpected argument" : "unexpected arguments";
         const std::size_t shown = std::min(extras.size(), kShownExtras);
         for (std::size_t i = 0; i < shown; ++i)
-            message += ' ' + QuoteArgument(extras[i]);
+            message += ' ' + QuoteUserText(extras[i]);
         if (extras.size() > shown)
             message += " and " + std::to_string(extras.size() - shown) + " more";
         return Refuse(streams, message);

@@ -20,9 +20,6 @@ namespace tervane::cli {
 
 namespace {
 
-constexpr int kMinWidth = 16;
-constexpr int kMaxWidth = 10000;
-
 struct DrawOptions {
     std::vector<std::string> teeth;
     std::string pitch;
@@ -78,8 +75,7 @@ std::string Prepare(const DrawOptions& options, DrawInput& input) {
                                 : GearTrainConfig::TripleReduction;
     std::string error;
     for (std::size_t g = 0; g < count; ++g)
-        if (!Take(ReadInteger("--teeth", options.teeth[g], kMinToothCount, kMaxToothCount),
-                  input.teeth[g], error))
+        if (!Take(ReadOption(rules::kToothCount, options.teeth[g]), input.teeth[g], error))
             return error;
     if (!Take(ReadToothSize(options.pitchOption->count() > 0, options.pitch,
                             options.moduleOption->count() > 0, options.module),
@@ -87,7 +83,7 @@ std::string Prepare(const DrawOptions& options, DrawInput& input) {
         return error;
     if (!Take(ReadPressureAngle(options.angle), input.angle, error))
         return error;
-    if (!Take(ReadInteger("--width", options.width, kMinWidth, kMaxWidth), input.width, error))
+    if (!Take(ReadOption(rules::kDrawWidth, options.width), input.width, error))
         return error;
     if (!Take(ReadLayout(options.layout), input.train.layout, error) ||
         !Take(ReadToothForm(options.form), input.train.form, error) ||
@@ -102,7 +98,7 @@ std::string Prepare(const DrawOptions& options, DrawInput& input) {
         input.format = DrawingFormat::Pdf;
     else
         return "--output: expected a file name ending in .svg, .png or .pdf, got " +
-               QuoteArgument(options.output);
+               QuoteUserText(options.output);
     return {};
 }
 
@@ -164,22 +160,15 @@ int RunDraw(const DrawOptions& options, const Streams& streams) {
     }
     const TrainCheck train = CheckTrain(input.config, input.teeth, input.toothSize.value,
                                         input.toothSize.unit, input.angle, input.train);
-    // As many outline points as the file can show: a pixel of the PNG, a
-    // hundredth of a millimetre of the vector files at true size.
-    const DrawingResolution resolution =
-        input.format == DrawingFormat::Png
-            ? ResolutionForPixels(train, std::max(input.width, kDefaultRasterSize.maxHeight))
-            : ResolutionForPrint(train.unit);
-    const TrainDrawing drawing = BuildTrainDrawing(train, resolution);
-
     RasterSize size;
     size.width = input.width;
+    const TrainDrawing drawing = BuildFileDrawing(train, input.format, size);
     const RenderedFile file = RenderTrainDrawingFile(drawing, input.format, size);
     std::string failure = file.error;
     if (failure.empty())
         failure = WriteFileAtomically(options.output, file.bytes);
     if (!failure.empty()) {
-        streams.err << "tervane-cli draw: --output: cannot write " << QuoteArgument(options.output)
+        streams.err << "tervane-cli draw: --output: cannot write " << QuoteUserText(options.output)
                     << ": " << failure << '\n';
         return kExitOutputLost;
     }
@@ -206,10 +195,14 @@ void AddDrawCommand(CLI::App& app, CommandRunner& runner) {
     options->pitchOption =
         draw->add_option("--pitch", options->pitch, "Diametral pitch P, teeth per inch")
             ->type_name("P");
-    draw->add_option("--angle", options->angle, "Pressure angle in degrees, above 0 to 45")
+    draw->add_option("--angle", options->angle,
+                     "Pressure angle in degrees, above " +
+                         rules::BoundText(rules::kPressureAngle.minimum) + " to " +
+                         rules::BoundText(rules::kPressureAngle.maximum))
         ->type_name("A")
         ->capture_default_str();
-    draw->add_option("--width", options->width, "Width of a PNG in pixels, 16 to 10000")
+    draw->add_option("--width", options->width,
+                     "Width of a PNG in pixels, " + rules::RangeText(rules::kDrawWidth))
         ->type_name("PX")
         ->capture_default_str();
     draw->add_option("--layout", options->layout,

@@ -1,6 +1,7 @@
 #include "cli/gears_command.h"
 
 #include "cli/option_values.h"
+#include "common/regular_file.h"
 #include "geometry/mesh_check.h"
 #include "report/change_gears_output.h"
 #include "report/output_sink.h"
@@ -8,11 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace tervane::cli {
 
@@ -42,6 +39,9 @@ private:
     struct sigaction m_previous {};
 };
 
+// A gear set is a few hundred bytes; a larger file is no gear set.
+constexpr std::size_t kSetFileMaxBytes = 1024 * 1024;
+
 struct GearsOptions {
     report::ChangeGearRequest request;
     std::string setText;
@@ -63,16 +63,14 @@ int RunGears(GearsOptions options, const Streams& streams) {
     if (options.setText.empty() && options.setFile.empty())
         return Refused(streams, "--set: the gear set is required (for example 20-80/5,127)");
     if (!options.setFile.empty()) {
-        std::ifstream file(options.setFile, std::ios::binary);
-        std::ostringstream contents;
-        if (file)
-            contents << file.rdbuf();
-        if (!file || file.bad()) {
-            const int error = errno;
+        // Only a regular file of a gear set's size is read: a FIFO would
+        // block, a device (/dev/zero) never ends.
+        RegularFileRead file = ReadRegularFile(options.setFile, kSetFileMaxBytes);
+        if (file.outcome != RegularFileRead::Outcome::Read)
             return Refused(streams, "--set-file: cannot read " + QuoteArgument(options.setFile) +
-                                        (error ? std::string(": ") + std::strerror(error) : ""));
-        }
-        request.set = contents.str();
+                                        ": " + file.reason);
+        // Editors on some systems start a UTF-8 file with a byte-order mark.
+        request.set = std::string(WithoutByteOrderMark(file.bytes));
         request.setIsFile = true;
     } else {
         request.set = options.setText;
@@ -150,7 +148,9 @@ void AddGearsCommand(CLI::App& app, CommandRunner& runner) {
                      "The gears owned: 20-80/5,127,40x2 (N, NxK, A-B, A-B/S, x* for any number)")
         ->type_name("ITEMS");
     gears
-        ->add_option("--set-file", options->setFile, "A file of gear items, one a line, # comments")
+        ->add_option("--set-file", options->setFile,
+                     "A file of gear items, one a line, # comments (a regular file of at most " +
+                         SizeText(kSetFileMaxBytes) + ")")
         ->type_name("PATH");
     gears->add_option("--shape", r.shape, "simple, compound or double-compound")
         ->type_name("SHAPE")
@@ -165,7 +165,9 @@ void AddGearsCommand(CLI::App& app, CommandRunner& runner) {
         ->type_name("P/Q");
     gears->add_option("--range", r.range, "Absolute accuracy, 0 for exact [0.001]")->type_name("R");
     gears->add_option("--ppm", r.ppm, "Relative accuracy in parts per million")->type_name("R");
-    gears->add_option("--max", r.max, "Keep the N best trains, 1 to 1000000")
+    gears
+        ->add_option("--max", r.max,
+                     "Keep the N best trains, " + rules::RangeText(rules::kListedTrains))
         ->type_name("N")
         ->capture_default_str();
     gears->add_flag("--arrangements", r.arrangements,

@@ -1,8 +1,5 @@
 #include "cli/mesh_options.h"
 
-#include "common/number_text.h"
-#include "geometry/tooth_rules.h"
-
 #include <CLI/CLI.hpp>
 
 #include <utility>
@@ -27,24 +24,19 @@ Checked<ToothSize> ReadToothSize(bool pitchGiven, const std::string& pitch, bool
     if (!pitchGiven && !moduleGiven)
         return std::string(
             "--pitch, --module: the tooth size is required, as a diametral pitch or a module");
-    const std::string option = pitchGiven ? "--pitch" : "--module";
-    const std::string& text = pitchGiven ? pitch : module;
-    const std::optional<double> value = ReadFiniteNumber(text);
-    if (!value || *value <= 0.0)
-        return option + ": expected a tooth size above 0, got " + QuoteArgument(text);
-    // The one rule of geometry/: sizes whose lengths or drawing would leave
-    // the finite range (or have no precision left) are refused saying so.
-    if (const ToothSizeFault fault = CheckToothSize(*value); fault != ToothSizeFault::None)
-        return option + ": expected " + ToothSizeRangeText() + ", got " + QuoteArgument(text) +
-               " (" + ToothSizeFaultText(fault) + ")";
-    return ToothSize{*value, pitchGiven ? ToothSizeUnit::DiametralPitch : ToothSizeUnit::Module};
+    // Sizes whose lengths or drawing would leave the finite range (or have
+    // no precision left) are refused saying so.
+    const Checked<double> size =
+        rules::ReadToothSize(pitchGiven ? rules::kDiametralPitch : rules::kModule,
+                             pitchGiven ? pitch : module, rules::Surface::CommandLine);
+    if (const auto* refusal = std::get_if<std::string>(&size))
+        return *refusal;
+    return ToothSize{std::get<double>(size),
+                     pitchGiven ? ToothSizeUnit::DiametralPitch : ToothSizeUnit::Module};
 }
 
 Checked<double> ReadPressureAngle(const std::string& text) {
-    const std::optional<double> value = ReadFiniteNumber(text);
-    if (!value || !UsablePressureAngle(*value))
-        return "--angle: expected " + PressureAngleRangeText() + ", got " + QuoteArgument(text);
-    return *value;
+    return rules::ReadPressureAngle(text, rules::Surface::CommandLine);
 }
 
 Checked<ShaftLayout> ReadLayout(const std::string& text) {
@@ -62,7 +54,7 @@ Checked<ToothFormKind> ReadToothForm(const std::string& text) {
 }
 
 Checked<double> ReadShaftRadius(const std::string& text) {
-    return ReadReal("--shaft-radius", text, 0.0, kMaxShaftRadius);
+    return ReadOption(rules::kShaftRadius, text);
 }
 
 void AddMeshOptions(CLI::App& command, MeshOptionTexts& texts) {
@@ -154,8 +146,7 @@ Checked<MeshOptions> ReadMeshOptions(const MeshOptionTexts& texts) {
     options.train.shaftRadius = std::get<double>(shaft);
     options.noUndercut = texts.noUndercut;
     if (given(texts.minContactRatioOption)) {
-        const Checked<double> ratio =
-            ReadReal("--min-contact-ratio", texts.minContactRatio, 0.0, kMaxMinContactRatio);
+        const Checked<double> ratio = ReadOption(rules::kMinContactRatio, texts.minContactRatio);
         if (const auto* refusal = std::get_if<std::string>(&ratio))
             return *refusal;
         options.minContactRatio = std::get<double>(ratio);

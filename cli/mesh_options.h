@@ -25,15 +25,13 @@ struct ToothSize {
     ToothSizeUnit unit = ToothSizeUnit::Module;
 };
 
-inline constexpr double kMaxMinContactRatio = 100.0;
-
-// Exactly one of --pitch and --module, a tooth size that geometry/'s rule
-// (geometry/tooth_rules.h) accepts.
+// Exactly one of --pitch and --module, a tooth size that the fields' rule
+// (rules::kModule, rules::kDiametralPitch) accepts.
 Checked<ToothSize> ReadToothSize(bool pitchGiven, const std::string& pitch, bool moduleGiven,
                                  const std::string& module);
 
-// --angle: a pressure angle that geometry/'s rule accepts (above 0, at most
-// 45 degrees).
+// --angle: a pressure angle that the fields' rule (rules::kPressureAngle)
+// accepts.
 Checked<double> ReadPressureAngle(const std::string& text);
 
 // The options as typed, filled in by CLI11.
@@ -57,11 +55,10 @@ struct MeshOptionTexts {
 };
 
 // --layout line|fold, --form involute|cycloidal, --shaft-radius R (in
-// modules, 0 to 1000): shared by search --check-mesh and draw.
+// modules, rules::kShaftRadius): shared by search --check-mesh and draw.
 Checked<ShaftLayout> ReadLayout(const std::string& text);
 Checked<ToothFormKind> ReadToothForm(const std::string& text);
 Checked<double> ReadShaftRadius(const std::string& text);
-inline constexpr double kMaxShaftRadius = 1000.0;
 
 // --check-mesh, --module, --pitch, --angle, --layout, --form,
 // --shaft-radius, --no-undercut, --min-contact-ratio.

@@ -7,7 +7,6 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <climits>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -47,7 +46,7 @@ std::string TakeNumber(std::string_view option, const std::string& text, double&
 }
 
 std::string TakeTeeth(const std::string& text, int& value) {
-    const Checked<int> checked = ReadInteger("--teeth", text, INT_MIN, INT_MAX);
+    const Checked<int> checked = ReadOption(rules::kPairTeeth, text);
     if (const auto* refusal = std::get_if<std::string>(&checked))
         return *refusal;
     value = std::get<int>(checked);

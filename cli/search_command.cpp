@@ -29,8 +29,6 @@ using report::WriteSolutions;
 
 namespace {
 
-constexpr int kMaxCliSolutions = 1'000'000;
-
 // Set by the signal handler on whichever thread takes the signal, read by
 // the search's stop poll on the caller's thread.
 std::atomic<bool> g_interrupted{false};
@@ -118,9 +116,6 @@ bool Take(Checked<T> checked, T& value, std::string& error) {
     return true;
 }
 
-// More threads than this gain nothing on any machine the program meets.
-constexpr int kMaxThreads = 1024;
-
 struct PreparedSearch {
     GearSearchInput input;
     int threads = 1;
@@ -132,18 +127,16 @@ PreparedSearch Prepare(const SearchOptions& options) {
     GearSearchInput& in = prepared.input;
     std::string& error = prepared.error;
     Take(ReadConfig("--config", options.config), in.config, error);
-    Take(ReadReal("--target", options.target, kMinTargetReduction, kMaxTargetReduction), in.target,
-         error);
-    Take(ReadReal("--range", options.range, kMinConvergenceRange, kMaxConvergenceRange), in.range,
-         error);
-    Take(ReadInteger("--max", options.max, 0, kMaxCliSolutions), in.maxSolutions, error);
+    Take(ReadOption(rules::kTargetReduction, options.target), in.target, error);
+    Take(ReadOption(rules::kConvergenceRange, options.range), in.range, error);
+    Take(ReadOption(rules::kSearchMaxSolutions, options.max), in.maxSolutions, error);
     for (int g = 0; g < kGearSlots; ++g) {
         const std::string name = "--n" + std::to_string(g + 1);
         Take(ReadToothRange(name, options.gears[g]), in.ranges[g], error);
     }
     prepared.threads = AvailableThreads();
     if (!options.threads.empty())
-        Take(ReadInteger("--threads", options.threads, 1, kMaxThreads), prepared.threads, error);
+        Take(ReadOption(rules::kSearchThreads, options.threads), prepared.threads, error);
     if (std::string refusal = CheckFormat("--format", options.format, {"lines", "csv", "json"});
         error.empty())
         error = std::move(refusal);
@@ -276,31 +269,38 @@ void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
                      "triple-equal, or 0 to 6")
         ->type_name("NAME|N")
         ->capture_default_str();
-    search->add_option("--target", options->target, "Target reduction, 1 to 99000")
+    search
+        ->add_option("--target", options->target,
+                     "Target reduction, " + rules::RangeText(rules::kTargetReduction))
         ->type_name("X")
         ->capture_default_str();
-    search->add_option("--range", options->range, "Convergence range (+/-), 0 to 500")
+    search
+        ->add_option("--range", options->range,
+                     "Convergence range (+/-), " + rules::RangeText(rules::kConvergenceRange))
         ->type_name("X")
         ->capture_default_str();
-    search->add_option("--max", options->max, "Maximum number of solutions, 0 to 1000000")
+    search
+        ->add_option("--max", options->max,
+                     "Maximum number of solutions, " + rules::RangeText(rules::kSearchMaxSolutions))
         ->type_name("N")
         ->capture_default_str();
     for (int g = 0; g < kGearSlots; ++g) {
         const std::string name = "--n" + std::to_string(g + 1);
-        options->gearOptions[g] =
-            search
-                ->add_option(name, options->gears[g],
-                             "Teeth of N" + std::to_string(g + 1) +
-                                 ": MIN-MAX, or N for a fixed gear (1 to 32767)")
-                ->type_name("MIN-MAX")
-                ->capture_default_str();
+        options->gearOptions[g] = search
+                                      ->add_option(name, options->gears[g],
+                                                   "Teeth of N" + std::to_string(g + 1) +
+                                                       ": MIN-MAX, or N for a fixed gear (" +
+                                                       rules::RangeText(rules::kToothCount) + ")")
+                                      ->type_name("MIN-MAX")
+                                      ->capture_default_str();
     }
     search->add_option("--format", options->format, "lines, csv or json")
         ->type_name("FORMAT")
         ->capture_default_str();
     search
         ->add_option("--threads", options->threads,
-                     "Threads to search on, 1 to 1024 [every core]; 1 searches on one thread")
+                     "Threads to search on, " + rules::RangeText(rules::kSearchThreads) +
+                         " [every core]; 1 searches on one thread")
         ->type_name("N");
     AddMeshOptions(*search, options->mesh);
     search->footer(

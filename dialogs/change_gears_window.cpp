@@ -1,5 +1,7 @@
 #include "dialogs/change_gears_window.h"
 
+#include "ui_change_gears_window.h"
+
 #include "common/number_text.h"
 #include "framework/file_dialog.h"
 #include "framework/modal_runner.h"
@@ -14,10 +16,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,15 +23,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <thread>
@@ -73,20 +72,6 @@ QString Full(double value) {
     return QString::fromLatin1(text, static_cast<int>(report::WriteCsvNumber(text, value) - text));
 }
 
-QLineEdit* Edit(QWidget* parent, const QString& name, const QString& text,
-                const QString& placeholder = {}) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setAccessibleName(name);
-    edit->setPlaceholderText(placeholder);
-    return edit;
-}
-
-QPushButton* Button(QWidget* parent, const QString& caption, const QString& name) {
-    auto* button = new QPushButton(caption, parent);
-    button->setAccessibleName(name);
-    return button;
-}
-
 }  // namespace
 
 // The worker hands its progress over in atomics and its outcome in the
@@ -123,170 +108,64 @@ const report::ChangeGearReport* CChangeGearsWindow::Report() const {
 }
 
 CChangeGearsWindow::CChangeGearsWindow(QWidget* parent)
-    : QWidget(parent), m_state(std::make_unique<State>()) {
-    setWindowTitle(QStringLiteral("Change Gears"));
-    setAccessibleName(QStringLiteral("Change Gears"));
+    : QWidget(parent),
+      m_ui(std::make_unique<Ui::ChangeGearsWindow>()),
+      m_state(std::make_unique<State>()) {
+    m_ui->setupUi(this);
+    m_setName = m_ui->setName;
+    m_saveSet = m_ui->saveSet;
+    m_deleteSet = m_ui->deleteSet;
+    m_setEdit = m_ui->setEdit;
+    m_shape = m_ui->shape;
+    m_byReduction = m_ui->byReduction;
+    m_byThread = m_ui->byThread;
+    m_byForm = m_ui->byForm;
+    m_reduction = m_ui->reduction;
+    m_thread = m_ui->thread;
+    m_leadscrew = m_ui->leadscrew;
+    m_fixed = m_ui->fixed;
+    m_formTargetLabel = m_ui->formTargetLabel;
+    m_accuracyKind = m_ui->accuracyKind;
+    m_accuracy = m_ui->accuracy;
+    m_sizeKind = m_ui->sizeKind;
+    m_size = m_ui->size;
+    m_minDistance = m_ui->minDistance;
+    m_maxDistance = m_ui->maxDistance;
+    m_coaxial = m_ui->coaxial;
+    m_noUndercut = m_ui->noUndercut;
+    m_arrangements = m_ui->arrangements;
+    m_max = m_ui->max;
+    m_buyRange = m_ui->buyRange;
+    m_solve = m_ui->solve;
+    m_stop = m_ui->stop;
+    m_buy = m_ui->buy;
+    m_showTrain = m_ui->showTrain;
+    m_exportCsv = m_ui->exportCsv;
+    m_exportJson = m_ui->exportJson;
+    m_progress = m_ui->progress;
+    m_count = m_ui->count;
+    m_status = m_ui->status;
+    m_table = m_ui->table;
 
-    // The set: a named set from the settings, or typed.
-    auto* setBox = new QGroupBox(QStringLiteral("Gears owned"), this);
-    m_setName = new QComboBox(setBox);
-    m_setName->setEditable(true);
-    m_setName->setInsertPolicy(QComboBox::NoInsert);
-    m_setName->setAccessibleName(QStringLiteral("Set name"));
+    // What a form file cannot say: the inner edits' names, the limits from
+    // their constants, the form's target, the table's copy key.
     m_setName->lineEdit()->setPlaceholderText(QStringLiteral("name, e.g. My lathe"));
-    m_setName->lineEdit()->setAccessibleName(QStringLiteral("Set name"));
-    m_saveSet = Button(setBox, QStringLiteral("&Save Set"), QStringLiteral("Save set"));
-    m_deleteSet = Button(setBox, QStringLiteral("&Delete Set"), QStringLiteral("Delete set"));
-    m_setEdit = Edit(setBox, QStringLiteral("Gear set"), QStringLiteral("20-80/5,127"),
-                     QStringLiteral("20-80/5,127,40x2"));
-    m_setEdit->setToolTip(
-        QStringLiteral("Tooth counts owned: N, NxK (K copies), A-B, A-B/S, x* for any number"));
-    m_shape = new QComboBox(setBox);
-    m_shape->addItems({QStringLiteral("Simple (N1 drives N2)"),
-                       QStringLiteral("Compound (N1-N2, N3-N4)"),
-                       QStringLiteral("Double compound (three meshes)")});
-    m_shape->setCurrentIndex(1);
-    m_shape->setAccessibleName(QStringLiteral("Train shape"));
-    auto* setLayout = new QGridLayout(setBox);
-    setLayout->addWidget(new QLabel(QStringLiteral("Named set:"), setBox), 0, 0);
-    setLayout->addWidget(m_setName, 0, 1);
-    setLayout->addWidget(m_saveSet, 0, 2);
-    setLayout->addWidget(m_deleteSet, 0, 3);
-    auto* setLabel = new QLabel(QStringLiteral("&Gears:"), setBox);
-    setLabel->setBuddy(m_setEdit);
-    setLayout->addWidget(setLabel, 1, 0);
-    setLayout->addWidget(m_setEdit, 1, 1, 1, 3);
-    auto* shapeLabel = new QLabel(QStringLiteral("S&hape:"), setBox);
-    shapeLabel->setBuddy(m_shape);
-    setLayout->addWidget(shapeLabel, 2, 0);
-    setLayout->addWidget(m_shape, 2, 1, 1, 3);
-
-    // The target, three ways.
-    auto* targetBox = new QGroupBox(QStringLiteral("Target"), this);
-    m_byReduction = new QRadioButton(QStringLiteral("&Reduction:"), targetBox);
-    m_byReduction->setAccessibleName(QStringLiteral("Target by reduction"));
-    m_reduction = Edit(targetBox, QStringLiteral("Reduction"), QStringLiteral("2.54"),
-                       QStringLiteral("2.54 or 127/50"));
-    m_byThread = new QRadioButton(QStringLiteral("&Thread:"), targetBox);
-    m_byThread->setAccessibleName(QStringLiteral("Target by thread"));
-    m_thread = Edit(targetBox, QStringLiteral("Thread pitch"), QStringLiteral("1.25mm"),
-                    QStringLiteral("1.25mm, 11tpi, 1.5mod, 16dp"));
-    m_leadscrew = Edit(targetBox, QStringLiteral("Leadscrew pitch"), QStringLiteral("8tpi"),
-                       QStringLiteral("8tpi or 3mm"));
-    m_fixed = Edit(targetBox, QStringLiteral("Fixed gearing"), QStringLiteral("1/1"));
-    m_byForm = new QRadioButton(QStringLiteral("The &form's target:"), targetBox);
-    m_byForm->setAccessibleName(QStringLiteral("Target of the main form"));
-    m_formTargetLabel = new QLabel(m_formTarget, targetBox);
-    m_formTargetLabel->setAccessibleName(QStringLiteral("Form target"));
-    m_byThread->setChecked(true);
-    auto* targetLayout = new QGridLayout(targetBox);
-    targetLayout->addWidget(m_byReduction, 0, 0);
-    targetLayout->addWidget(m_reduction, 0, 1, 1, 5);
-    targetLayout->addWidget(m_byThread, 1, 0);
-    targetLayout->addWidget(m_thread, 1, 1);
-    targetLayout->addWidget(new QLabel(QStringLiteral("on leadscrew"), targetBox), 1, 2);
-    targetLayout->addWidget(m_leadscrew, 1, 3);
-    targetLayout->addWidget(new QLabel(QStringLiteral("fixed"), targetBox), 1, 4);
-    targetLayout->addWidget(m_fixed, 1, 5);
-    targetLayout->addWidget(m_byForm, 2, 0);
-    targetLayout->addWidget(m_formTargetLabel, 2, 1, 1, 5);
-
-    // Accuracy and constraints.
-    auto* limitsBox = new QGroupBox(QStringLiteral("Accuracy and constraints"), this);
-    m_accuracyKind = new QComboBox(limitsBox);
-    m_accuracyKind->addItems({QStringLiteral("Range +/-"), QStringLiteral("ppm +/-")});
-    m_accuracyKind->setAccessibleName(QStringLiteral("Accuracy kind"));
-    m_accuracy = Edit(limitsBox, QStringLiteral("Accuracy"), QStringLiteral("0.001"),
-                      QStringLiteral("0 for exact"));
-    m_sizeKind = new QComboBox(limitsBox);
-    m_sizeKind->addItems({QStringLiteral("Module (mm)"), QStringLiteral("Diametral pitch")});
-    m_sizeKind->setAccessibleName(QStringLiteral("Tooth size kind"));
-    m_size = Edit(limitsBox, QStringLiteral("Tooth size"), {}, QStringLiteral("for distances"));
-    m_minDistance = Edit(limitsBox, QStringLiteral("Minimum distance"), {});
-    m_maxDistance = Edit(limitsBox, QStringLiteral("Maximum distance"), {});
-    m_coaxial = new QCheckBox(QStringLiteral("Coa&xial"), limitsBox);
-    m_coaxial->setAccessibleName(QStringLiteral("Coaxial"));
-    m_noUndercut = new QCheckBox(QStringLiteral("No &undercut"), limitsBox);
-    m_noUndercut->setAccessibleName(QStringLiteral("No undercut"));
-    m_arrangements = new QCheckBox(QStringLiteral("Every &arrangement"), limitsBox);
-    m_arrangements->setAccessibleName(QStringLiteral("Every arrangement"));
-    m_max = new QSpinBox(limitsBox);
+    m_setName->lineEdit()->setAccessibleName(m_setName->accessibleName());
     m_max->setRange(1, report::kMaxListedTrains);
     m_max->setValue(500);
-    m_max->setAccessibleName(QStringLiteral("Best trains kept"));
     if (QLineEdit* inner = m_max->findChild<QLineEdit*>())
-        inner->setAccessibleName(QStringLiteral("Best trains kept"));
-    auto* limitsLayout = new QGridLayout(limitsBox);
-    limitsLayout->addWidget(m_accuracyKind, 0, 0);
-    limitsLayout->addWidget(m_accuracy, 0, 1);
-    limitsLayout->addWidget(new QLabel(QStringLiteral("Keep best:"), limitsBox), 0, 2);
-    limitsLayout->addWidget(m_max, 0, 3);
-    limitsLayout->addWidget(m_sizeKind, 1, 0);
-    limitsLayout->addWidget(m_size, 1, 1);
-    limitsLayout->addWidget(new QLabel(QStringLiteral("Distance first to last shaft:"), limitsBox),
-                            1, 2);
-    limitsLayout->addWidget(m_minDistance, 1, 3);
-    limitsLayout->addWidget(new QLabel(QStringLiteral("to"), limitsBox), 1, 4);
-    limitsLayout->addWidget(m_maxDistance, 1, 5);
-    limitsLayout->addWidget(m_coaxial, 2, 0);
-    limitsLayout->addWidget(m_noUndercut, 2, 1);
-    limitsLayout->addWidget(m_arrangements, 2, 2);
-
-    // Commands.
-    m_solve = Button(this, QStringLiteral("S&olve"), QStringLiteral("Solve"));
-    m_stop = Button(this, QStringLiteral("Sto&p"), QStringLiteral("Stop"));
-    m_buyRange = Edit(this, QStringLiteral("Tooth counts to try buying"), QStringLiteral("10-150"));
-    m_buyRange->setMaximumWidth(90);
-    m_buy = Button(this, QStringLiteral("&Which Gear to Buy"), QStringLiteral("Which gear to buy"));
-    m_showTrain =
-        Button(this, QStringLiteral("Show in Gear &Train"), QStringLiteral("Show in Gear Train"));
-    m_exportCsv = Button(this, QStringLiteral("Export &CSV..."), QStringLiteral("Export CSV"));
-    m_exportJson = Button(this, QStringLiteral("Export &JSON..."), QStringLiteral("Export JSON"));
-    auto* commands = new QHBoxLayout;
-    commands->addWidget(m_solve);
-    commands->addWidget(m_stop);
-    commands->addSpacing(12);
-    commands->addWidget(m_buy);
-    commands->addWidget(m_buyRange);
-    commands->addStretch(1);
-    commands->addWidget(m_showTrain);
-    commands->addWidget(m_exportCsv);
-    commands->addWidget(m_exportJson);
-
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    m_progress->setAccessibleName(QStringLiteral("Search progress"));
-    m_count = new QLabel(this);
-    m_count->setAccessibleName(QStringLiteral("Trains found"));
-    m_status = new QLabel(this);
-    m_status->setWordWrap(true);
-    m_status->setAccessibleName(QStringLiteral("Search summary"));
-    auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(m_progress, 1);
-    progressRow->addWidget(m_count);
-
-    m_table = new QTableWidget(this);
-    m_table->setAccessibleName(QStringLiteral("Trains"));
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setSortingEnabled(true);
-    m_table->verticalHeader()->hide();
+        inner->setAccessibleName(m_max->accessibleName());
+    m_formTargetLabel->setText(m_formTarget);
+    // The problem's boxes grow to their whole height and no further (the
+    // table takes the rest); shorter, they scroll.
+    m_ui->parametersArea->setMaximumHeight(m_ui->parameters->sizeHint().height() +
+                                           2 * m_ui->parametersArea->frameWidth());
     auto* copy = new QAction(QStringLiteral("Copy"), m_table);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     m_table->addAction(copy);
+
     connect(copy, &QAction::triggered, this, &CChangeGearsWindow::CopySelection);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(setBox);
-    layout->addWidget(targetBox);
-    layout->addWidget(limitsBox);
-    layout->addLayout(commands);
-    layout->addLayout(progressRow);
-    layout->addWidget(m_status);
-    layout->addWidget(m_table, 1);
-
     connect(m_solve, &QPushButton::clicked, this, &CChangeGearsWindow::OnSolve);
     connect(m_stop, &QPushButton::clicked, this, &CChangeGearsWindow::OnStop);
     connect(m_buy, &QPushButton::clicked, this, &CChangeGearsWindow::OnBuy);
@@ -304,7 +183,6 @@ CChangeGearsWindow::CChangeGearsWindow(QWidget* parent)
     LoadSetNames();
     OnTargetModeChanged();
     SetRunning(false);
-    resize(860, 680);
 }
 
 CChangeGearsWindow::~CChangeGearsWindow() {
@@ -403,7 +281,8 @@ bool CChangeGearsWindow::Prepare(bool buy, report::PreparedChangeGears& prepared
     request.maxDistance = m_maxDistance->text().toStdString();
     request.coaxial = m_coaxial->isChecked();
     request.noUndercut = m_noUndercut->isChecked();
-    prepared = report::PrepareChangeGears(request, MinimumTeethWithoutUndercut(kPressureAngle));
+    prepared = report::PrepareChangeGears(request, MinimumTeethWithoutUndercut(kPressureAngle),
+                                          rules::Surface::Window);
     if (prepared.error.empty())
         return true;
     QWidget* field = FieldWidget(prepared.field);
@@ -719,8 +598,8 @@ void CChangeGearsWindow::OnExport(report::OutputFormat format) {
     if (path.isEmpty())
         return;
     const std::string text = report::ChangeGearsText(*m_state->report, format);
-    QString reason;
-    if (!WriteFileSafely(path, QByteArray::fromStdString(text), &reason))
+    if (const QString reason = WriteFileSafely(path, QByteArray::fromStdString(text));
+        !reason.isEmpty())
         MessageBox(QStringLiteral("The trains could not be written to %1: %2").arg(path, reason),
                    QMessageBox::Warning, this);
 }

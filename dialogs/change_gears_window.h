@@ -9,6 +9,11 @@
 // rows); Export CSV... and Export JSON... write them as `tervane-cli gears`
 // does; Show in Gear Train hands the selected train to whoever listens
 // (the form opens its Gear Train window with it).
+//
+// The layout is dialogs/change_gears_window.ui; it works from
+// kLeastUsableWindowWidth (framework/window_placement.h) up. Whoever opens
+// the window places it through framework/window_placement.h under
+// kPlacementKey.
 #pragma once
 
 #include "solver/gear_train.h"
@@ -31,6 +36,10 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTableWidget;
+
+namespace Ui {
+class ChangeGearsWindow;
+}
 
 namespace tervane {
 
@@ -118,6 +127,9 @@ public:
     QLabel* StatusLabel() const { return m_status; }
     QTableWidget* Table() const { return m_table; }
 
+    // The window's key in the settings' saved window geometries.
+    static constexpr const char* kPlacementKey = "ChangeGears";
+
     // The settings group of the named sets.
     static constexpr const char* kSetsKey = "ChangeGearSets";
 
@@ -165,6 +177,7 @@ private:
     // The train shown on a row, by the row's rank.
     const ChangeGearTrain* TrainOfRow(int row) const;
 
+    std::unique_ptr<Ui::ChangeGearsWindow> m_ui;
     QComboBox* m_setName = nullptr;
     QPushButton* m_saveSet = nullptr;
     QPushButton* m_deleteSet = nullptr;

@@ -1,5 +1,9 @@
 #include "dialogs/gear_train_window.h"
 
+#include "ui_gear_train_window.h"
+
+#include "common/field_rules.h"
+#include "drawing/cairo_output.h"
 #include "framework/file_dialog.h"
 #include "framework/modal_runner.h"
 #include "framework/safe_file.h"
@@ -8,40 +12,31 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QSvgGenerator>
 #include <QTableWidget>
-#include <QVBoxLayout>
+
+#include <memory>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace tervane {
@@ -52,17 +47,11 @@ const QColor kWarningColour(255, 222, 130);
 const QColor kErrorColour(255, 170, 170);
 const QColor kBadFieldColour(255, 200, 200);
 
-// SVG user units per millimetre: 10, so that 254 of them make an inch and
-// a resolution of 254 dots per inch makes the document's size the drawing's.
-constexpr double kSvgUnitsPerMm = 10.0;
-constexpr int kSvgResolution = 254;
-
-FieldValue ReadNumber(const QString& text, const QString& what) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return {std::nullopt, what + QStringLiteral(" is not a number.")};
-    return {value, {}};
+// A field's reading by the fields' rules, in the window's words.
+FieldValue FromRule(const rules::Checked<double>& read) {
+    if (const auto* refusal = std::get_if<std::string>(&read))
+        return {std::nullopt, QString::fromStdString(*refusal)};
+    return {std::get<double>(read), {}};
 }
 
 QString Number(double value, int decimals) {
@@ -141,296 +130,63 @@ QStringList Findings(const MeshCheck& mesh, int index) {
 }  // namespace
 
 FieldValue ReadToothSizeText(const QString& text) {
-    FieldValue read = ReadNumber(text, QStringLiteral("The tooth size"));
-    if (!read.value)
-        return read;
-    switch (CheckToothSize(*read.value)) {
-    case ToothSizeFault::None:
-        return read;
-    case ToothSizeFault::NotPositive:
-        return {std::nullopt, QStringLiteral("The tooth size must be greater than 0.")};
-    case ToothSizeFault::TooSmall:
-    case ToothSizeFault::TooLarge:
-        break;
-    }
-    return {std::nullopt,
-            QStringLiteral("The tooth size must be from 1e-06 to 1e+06 (%1).")
-                .arg(QString::fromStdString(ToothSizeFaultText(CheckToothSize(*read.value))))};
+    // The module and the diametral pitch share their bounds and the label.
+    return FromRule(
+        rules::ReadToothSize(rules::kModule, text.toStdString(), rules::Surface::Window));
 }
 
 FieldValue ReadPressureAngleText(const QString& text) {
-    FieldValue read = ReadNumber(text, QStringLiteral("The pressure angle"));
-    if (read.value && !UsablePressureAngle(*read.value))
-        return {std::nullopt,
-                QStringLiteral("The pressure angle must be above 0 and at most 45 degrees.")};
-    return read;
+    return FromRule(rules::ReadPressureAngle(text.toStdString(), rules::Surface::Window));
 }
 
 FieldValue ReadShaftRadiusText(const QString& text) {
-    FieldValue read = ReadNumber(text, QStringLiteral("The shaft radius"));
-    if (read.value && !(*read.value >= 0.0 && *read.value <= 1000.0))
-        return {std::nullopt, QStringLiteral("The shaft radius must be from 0 to 1000 modules.")};
-    return read;
+    return FromRule(
+        rules::ReadReal(rules::kShaftRadius, text.toStdString(), rules::Surface::Window));
 }
 
-QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen, const QRect& avoid) {
-    const int w = size.width();
-    const int h = size.height();
-    const auto clampY = [&](int y) {
-        return std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - h));
-    };
-    const auto clampX = [&](int x) {
-        return std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - w));
-    };
-    const int right = screen.right() - owner.right();
-    const int left = owner.left() - screen.left();
-    const int below = screen.bottom() - owner.bottom();
-    const int above = owner.top() - screen.top();
-    if (right >= w)
-        return {owner.right() + 1, clampY(owner.top())};
-    if (left >= w)
-        return {owner.left() - w, clampY(owner.top())};
-    if (below >= h)
-        return {clampX(owner.left()), owner.bottom() + 1};
-    if (above >= h)
-        return {clampX(owner.left()), owner.top() - h};
-    // No side has room for all of it: against a side, overlapping the owner
-    // from there. The sides are tried by their room, most first; against
-    // each, the window may step off the area to avoid along either axis.
-    // The first place wholly on the screen and clear of that area wins.
-    enum Side { Right, Left, Below, Above };
-    const auto against = [&](Side side) {
-        // On the right, its left edge stays right of the owner's; on the
-        // left, its right edge left of the owner's.
-        switch (side) {
-        case Right:
-            return QRect(
-                QPoint(std::max(screen.right() + 1 - w, owner.left() + 1), clampY(owner.top())),
-                size);
-        case Left:
-            return QRect(QPoint(std::min(screen.left(), owner.right() - w), clampY(owner.top())),
-                         size);
-        case Below:
-            return QRect(QPoint(clampX(owner.left()), screen.bottom() + 1 - h), size);
-        case Above:
-            break;
-        }
-        return QRect(QPoint(clampX(owner.left()), screen.top()), size);
-    };
-    // The four ways off the area to avoid: past its right, left, bottom or
-    // top edge.
-    const auto off = [&](QRect placed, Side way) {
-        switch (way) {
-        case Right:
-            placed.moveLeft(avoid.right() + 1);
-            break;
-        case Left:
-            placed.moveRight(avoid.left() - 1);
-            break;
-        case Below:
-            placed.moveTop(avoid.bottom() + 1);
-            break;
-        case Above:
-            placed.moveBottom(avoid.top() - 1);
-            break;
-        }
-        return placed;
-    };
-    // Along the side's own axis first, outward before inward.
-    const auto ways = [](Side side) -> std::array<Side, 4> {
-        switch (side) {
-        case Right:
-            return {Right, Left, Below, Above};
-        case Left:
-            return {Left, Right, Below, Above};
-        case Below:
-            return {Below, Above, Right, Left};
-        case Above:
-            break;
-        }
-        return {Above, Below, Right, Left};
-    };
-    std::array<std::pair<int, Side>, 4> sides{
-        {{right, Right}, {left, Left}, {below, Below}, {above, Above}}};
-    std::stable_sort(sides.begin(), sides.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    const bool avoiding = avoid.isValid();
-    const auto fits = [&](const QRect& placed) {
-        return screen.contains(placed) && !(avoiding && placed.intersects(avoid));
-    };
-    for (const auto& [room, side] : sides) {
-        const QRect placed = against(side);
-        if (fits(placed))
-            return placed.topLeft();
-        if (!avoiding)
-            continue;
-        for (const Side way : ways(side)) {
-            const QRect moved = off(placed, way);
-            if (fits(moved))
-                return moved.topLeft();
-        }
-    }
-    // Nowhere on the screen clear of the area: never over it, even if that
-    // takes the window partly off the screen, on the side with most room.
-    const Side most = sides.front().second;
-    QRect placed = against(most);
-    if (avoiding && placed.intersects(avoid))
-        placed = off(placed, most);
-    return placed.topLeft();
-}
-
-QSize PngSizeFor(const DrawingBox& extent) {
-    if (extent.Empty())
-        return {kPngWidth, kPngWidth / 2};
-    double width = kPngWidth;
-    double height = width * extent.Height() / extent.Width();
-    if (height > kPngMaxHeight) {
-        width *= kPngMaxHeight / height;
-        height = kPngMaxHeight;
-    }
-    return {std::max(1, static_cast<int>(std::lround(width))),
-            std::max(1, static_cast<int>(std::lround(height)))};
-}
-
-CGearTrainWindow::CGearTrainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setWindowTitle(QStringLiteral("Gear Train"));
-    setAccessibleName(QStringLiteral("Gear Train"));
+CGearTrainWindow::CGearTrainWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), m_ui(std::make_unique<Ui::GearTrainWindow>()) {
+    m_ui->setupUi(this);
     ApplyDialogColours(*this);
+    m_module = m_ui->module;
+    m_pitch = m_ui->pitch;
+    m_toothSizeEdit = m_ui->toothSizeEdit;
+    m_angleCombo = m_ui->angleCombo;
+    m_view = m_ui->view;
+    m_table = m_ui->table;
+    m_notes = m_ui->notes;
+    m_exportSvg = m_ui->exportSvg;
+    m_exportPng = m_ui->exportPng;
+    m_exportPdf = m_ui->exportPdf;
+    m_layoutCombo = m_ui->layoutCombo;
+    m_formCombo = m_ui->formCombo;
+    m_shaftRadiusEdit = m_ui->shaftRadiusEdit;
+    m_trueSize = m_ui->trueSize;
+    m_menuBar = m_ui->menuBar;
+    m_exportSvgAction = m_ui->exportSvgAction;
+    m_exportPngAction = m_ui->exportPngAction;
+    m_exportPdfAction = m_ui->exportPdfAction;
+    m_printAction = m_ui->printAction;
+    m_closeAction = m_ui->closeAction;
 
-    // Tooth size: the unit as the contact ratio calculator offers it.
-    auto* sizeBox = new QGroupBox(QStringLiteral("Tooth size"), this);
-    m_module = new QRadioButton(QStringLiteral("&Module"), sizeBox);
-    m_module->setAccessibleName(QStringLiteral("Module"));
-    m_pitch = new QRadioButton(QStringLiteral("&Pitch"), sizeBox);
-    m_pitch->setAccessibleName(QStringLiteral("Diametral pitch"));
-    auto* units = new QButtonGroup(this);
-    units->addButton(m_module);
-    units->addButton(m_pitch);
-    m_module->setChecked(true);
-    m_toothSizeEdit = new QLineEdit(QString::number(kDefaultModule), sizeBox);
-    m_toothSizeEdit->setAccessibleName(QStringLiteral("Tooth size"));
-    m_toothSizeEdit->setMaximumWidth(90);
-    auto* sizeLayout = new QHBoxLayout(sizeBox);
-    sizeLayout->addWidget(m_module);
-    sizeLayout->addWidget(m_pitch);
-    sizeLayout->addWidget(m_toothSizeEdit);
-
-    auto* angleLabel = new QLabel(QStringLiteral("Pressure &angle"), this);
-    m_angleCombo = new QComboBox(this);
-    m_angleCombo->setEditable(true);
-    m_angleCombo->setInsertPolicy(QComboBox::NoInsert);
-    m_angleCombo->addItems({QStringLiteral("14.5"), QStringLiteral("20"), QStringLiteral("25")});
+    // What a form file cannot say: the defaults from their constants, the
+    // platform's print key, the inner edit's name, the menu bar above the
+    // layout (the window is a top-level window of its own, so the main
+    // window's menu keys do not reach it while it has the focus).
+    m_toothSizeEdit->setText(QString::number(kDefaultModule));
+    m_shaftRadiusEdit->setText(QString::number(kDefaultShaftRadius));
     m_angleCombo->setCurrentIndex(1);
-    m_angleCombo->setAccessibleName(QStringLiteral("Pressure angle"));
-    m_angleCombo->lineEdit()->setAccessibleName(QStringLiteral("Pressure angle"));
-    angleLabel->setBuddy(m_angleCombo);
-
-    m_exportSvg = new QPushButton(QStringLiteral("Export &SVG..."), this);
-    m_exportPng = new QPushButton(QStringLiteral("Export P&NG..."), this);
-    m_exportPdf = new QPushButton(QStringLiteral("Export P&DF..."), this);
-    m_exportSvg->setAccessibleName(QStringLiteral("Export SVG..."));
-    m_exportPng->setAccessibleName(QStringLiteral("Export PNG..."));
-    m_exportPdf->setAccessibleName(QStringLiteral("Export PDF..."));
-
-    auto* layoutLabel = new QLabel(QStringLiteral("&Layout"), this);
-    m_layoutCombo = new QComboBox(this);
-    m_layoutCombo->addItems({QStringLiteral("Folded"), QStringLiteral("Line")});
-    m_layoutCombo->setAccessibleName(QStringLiteral("Shaft layout"));
-    layoutLabel->setBuddy(m_layoutCombo);
-    auto* formLabel = new QLabel(QStringLiteral("&Teeth"), this);
-    m_formCombo = new QComboBox(this);
-    m_formCombo->addItems({QStringLiteral("Involute"), QStringLiteral("Clock cycloidal")});
-    m_formCombo->setAccessibleName(QStringLiteral("Tooth form"));
-    formLabel->setBuddy(m_formCombo);
-    auto* shaftLabel = new QLabel(QStringLiteral("Shaft &radius (modules)"), this);
-    m_shaftRadiusEdit = new QLineEdit(QString::number(kDefaultShaftRadius), this);
-    m_shaftRadiusEdit->setAccessibleName(QStringLiteral("Shaft radius"));
-    m_shaftRadiusEdit->setMaximumWidth(60);
-    shaftLabel->setBuddy(m_shaftRadiusEdit);
-    m_trueSize = new QCheckBox(QStringLiteral("Print &1:1"), this);
-    m_trueSize->setAccessibleName(QStringLiteral("Print at true size"));
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(sizeBox);
-    top->addWidget(angleLabel);
-    top->addWidget(m_angleCombo);
-    top->addStretch(1);
-    top->addWidget(m_exportSvg);
-    top->addWidget(m_exportPng);
-    top->addWidget(m_exportPdf);
-    auto* second = new QHBoxLayout;
-    second->addWidget(layoutLabel);
-    second->addWidget(m_layoutCombo);
-    second->addWidget(formLabel);
-    second->addWidget(m_formCombo);
-    second->addWidget(shaftLabel);
-    second->addWidget(m_shaftRadiusEdit);
-    second->addStretch(1);
-    second->addWidget(m_trueSize);
-
-    m_view = new TrainView(this);
-    m_exportSvgAction = new QAction(QStringLiteral("Export SVG..."), this);
-    m_exportPngAction = new QAction(QStringLiteral("Export PNG..."), this);
-    m_exportPdfAction = new QAction(QStringLiteral("Export PDF..."), this);
-    m_printAction = new QAction(QStringLiteral("&Print..."), this);
+    m_angleCombo->lineEdit()->setAccessibleName(m_angleCombo->accessibleName());
     m_printAction->setShortcut(QKeySequence::Print);
-    m_closeAction = new QAction(QStringLiteral("&Close"), this);
-    m_closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    m_view->addAction(m_exportSvgAction);
-    m_view->addAction(m_exportPngAction);
-    m_view->addAction(m_exportPdfAction);
-    m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
-
-    // Its own File menu: the window is a top-level window of its own, so
-    // the main window's menu keys do not reach it while it has the focus.
-    m_menuBar = new QMenuBar(this);
-    m_menuBar->setAccessibleName(QStringLiteral("Gear Train menu"));
-    QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
-    file->addAction(m_exportSvgAction);
-    file->addAction(m_exportPngAction);
-    file->addAction(m_exportPdfAction);
-    file->addSeparator();
-    file->addAction(m_printAction);
-    file->addSeparator();
-    file->addAction(m_closeAction);
-    addAction(m_printAction);
-    addAction(m_closeAction);
-
-    m_table = new QTableWidget(0, kColumnCount, this);
-    m_table->setAccessibleName(QStringLiteral("Mesh checks"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Mesh"), QStringLiteral("Center distance"),
-                                        QStringLiteral("Contact ratio"), QStringLiteral("Undercut"),
-                                        QStringLiteral("Interference"), QStringLiteral("Hunting"),
-                                        QStringLiteral("Clearance"), QStringLiteral("Check")});
-    m_table->verticalHeader()->setVisible(false);
-    // The numbers and findings at their width, the check's words in the
-    // rest (the whole text is its tooltip); three rows without scrolling.
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(kCheckColumn, QHeaderView::Stretch);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // The check's words wrap within their column (the whole text is also
-    // its tooltip); three rows of two lines without scrolling.
-    m_table->setWordWrap(true);
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() +
-                            kMaxMeshes * 2 * m_table->fontMetrics().lineSpacing() + kMaxMeshes * 8 +
-                            2 * m_table->frameWidth());
-
-    m_notes = new QLabel(this);
-    m_notes->setWordWrap(true);
-    m_notes->setAccessibleName(QStringLiteral("Drawing notes"));
+    layout()->setMenuBar(m_menuBar);
     m_notes->hide();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(m_menuBar);
-    layout->addLayout(top);
-    layout->addLayout(second);
-    layout->addWidget(m_view, 1);
-    layout->addWidget(m_notes);
-    layout->addWidget(m_table);
+    m_view->addActions({m_exportSvgAction, m_exportPngAction, m_exportPdfAction});
+    addActions({m_printAction, m_closeAction});
+    // The numbers at their width, the check's words wrapped in the rest
+    // (the whole text is also its tooltip), every row shown (FitTable).
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->installEventFilter(this);
 
     connect(m_module, &QRadioButton::clicked, this, &CGearTrainWindow::OnUnitClicked);
     connect(m_pitch, &QRadioButton::clicked, this, &CGearTrainWindow::OnUnitClicked);
@@ -448,7 +204,40 @@ CGearTrainWindow::CGearTrainWindow(QWidget* parent) : QWidget(parent, Qt::Window
             &CGearTrainWindow::OnFieldsEdited);
     connect(m_formCombo, &QComboBox::currentIndexChanged, this, &CGearTrainWindow::OnFieldsEdited);
     connect(m_shaftRadiusEdit, &QLineEdit::textChanged, this, &CGearTrainWindow::OnFieldsEdited);
-    resize(760, 600);
+    FitTable();
+}
+
+CGearTrainWindow::~CGearTrainWindow() = default;
+
+bool CGearTrainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table && event->type() == QEvent::Resize)
+        FitTable();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CGearTrainWindow::FitTable() {
+    // The check's column takes the width the others leave, at least
+    // kCheckColumnWidth (past that the table scrolls sideways rather than
+    // cut the words), and the table is as tall as its rows: at least
+    // kMaxMeshes rows of two lines, more when the words need more lines.
+    QHeaderView* header = m_table->horizontalHeader();
+    int others = 0;
+    for (int c = 0; c < kCheckColumn; ++c) {
+        m_table->resizeColumnToContents(c);
+        others += header->sectionSize(c);
+    }
+    const int room = m_table->viewport()->width() - others;
+    const int check = std::max(room, kCheckColumnWidth);
+    header->resizeSection(kCheckColumn, check);
+    m_table->resizeRowsToContents();
+    const int twoLines = 2 * m_table->fontMetrics().lineSpacing() + 8;
+    int rows = 0;
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        rows += m_table->rowHeight(r);
+    rows += std::max(0, kMaxMeshes - m_table->rowCount()) * twoLines;
+    const int scrollBar = check > room ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
+    m_table->setFixedHeight(header->sizeHint().height() + rows + scrollBar +
+                            2 * m_table->frameWidth());
 }
 
 const TrainDrawing& CGearTrainWindow::Drawing() const {
@@ -525,6 +314,7 @@ void CGearTrainWindow::Redraw() {
         m_check, ResolutionForPixels(m_check, std::max(shown.width(), shown.height()),
                                      TrainView::kMaxZoom)));
     FillTable();
+    FitTable();
     QStringList notes;
     for (const std::string& note : Drawing().notes)
         notes << QString::fromStdString(note);
@@ -635,12 +425,15 @@ void CGearTrainWindow::OnExportPng() {
 
 namespace {
 
-// The exports are made in memory first and written whole through the
-// framework's safe writer (a temporary file beside the target, renamed over
-// it only when every byte is on the disk): the SVG and PDF writers do not
-// report their device's errors, so a short write is seen there.
-bool SaveWhole(const QString& path, const QByteArray& bytes) {
-    return WriteFileSafely(path, bytes);
+// The file of the window's train as `tervane-cli draw` writes it for the
+// same train and options (drawing/cairo_output.h: the same drawing, the
+// same cairo back end, a PNG 1200 pixels wide), made in memory and written
+// whole through the framework's safe writer (a temporary file beside the
+// target, linked or renamed over it only when every byte is on the disk).
+bool ExportTrain(const TrainCheck& train, DrawingFormat format, const QString& path) {
+    const RenderedFile file = RenderTrainDrawingFile(BuildFileDrawing(train, format), format);
+    return file.error.empty() &&
+           WriteFileSafely(path, QByteArray::fromStdString(file.bytes)).isEmpty();
 }
 
 // Drawing units (millimetres or inches) to millimetres.
@@ -651,70 +444,15 @@ double MillimetresPerUnit(ToothSizeUnit unit) {
 }  // namespace
 
 bool CGearTrainWindow::ExportSvg(const QString& path) const {
-    const TrainPicture& picture = m_view->Picture();
-    const QRectF extent = picture.Empty() ? QRectF(0, 0, 1, 1) : picture.Extent();
-    const double unitsPerLength = MillimetresPerUnit(Drawing().unit) * kSvgUnitsPerMm;
-    const QSizeF size = extent.size() * unitsPerLength;
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
-    {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setTitle(QStringLiteral("Gear train"));
-        QStringList notes;
-        for (const std::string& note : Drawing().notes)
-            notes << QString::fromStdString(note);
-        svg.setDescription(notes.join(QLatin1Char('\n')));
-        svg.setResolution(kSvgResolution);
-        svg.setSize(QSize(static_cast<int>(std::ceil(size.width())),
-                          static_cast<int>(std::ceil(size.height()))));
-        svg.setViewBox(QRectF(QPointF(0, 0), size));
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        // To scale: lines as thin as the drawing says, outlines all but whole.
-        picture.Render(painter, QRectF(QPointF(0, 0), size), PaintOptions{0.05, 0.0, 0.0, 0.0});
-        if (!painter.end())
-            return false;
-    }
-    return SaveWhole(path, file.data());
+    return ExportTrain(m_check, DrawingFormat::Svg, path);
 }
 
 bool CGearTrainWindow::ExportPng(const QString& path) const {
-    const TrainPicture& picture = m_view->Picture();
-    QImage image(PngSizeFor(Drawing().extent), QImage::Format_RGB32);
-    {
-        QPainter painter(&image);
-        picture.Render(painter, QRectF(image.rect()));
-    }
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
-    return image.save(&file, "PNG") && SaveWhole(path, file.data());
+    return ExportTrain(m_check, DrawingFormat::Png, path);
 }
 
 bool CGearTrainWindow::ExportPdf(const QString& path) const {
-    const TrainPicture& picture = m_view->Picture();
-    const QRectF extent = picture.Empty() ? QRectF(0, 0, 1, 1) : picture.Extent();
-    const double mm = MillimetresPerUnit(Drawing().unit);
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&file);
-        pdf.setTitle(QStringLiteral("Gear train"));
-        pdf.setResolution(1200);
-        pdf.setPageLayout(QPageLayout(
-            QPageSize(extent.size() * mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            return false;
-        const double dotsPerUnit = pdf.resolution() / 25.4 * mm;
-        picture.Render(painter, QRectF(QPointF(0, 0), extent.size() * dotsPerUnit),
-                       PaintOptions{0.05, 0.0, 0.0, 0.0});
-        if (!painter.end())
-            return false;
-    }
-    return SaveWhole(path, file.data());
+    return ExportTrain(m_check, DrawingFormat::Pdf, path);
 }
 
 double CGearTrainWindow::ScaleBarLength() const {
@@ -765,10 +503,10 @@ bool CGearTrainWindow::Print(QPrinter& printer, PrintScale scale) const {
     // Printing to a file goes to a temporary file beside it, put in place
     // only when the document is whole.
     SafePrintFile output(printer);
-    if (!output.Ready())
+    if (!output.Problem().isEmpty())
         return false;
     const auto finish = [&](bool painted) {
-        return output.Commit(painted);
+        return output.Commit(painted).isEmpty();
     };
 
     const TrainPicture& picture = m_view->Picture();
@@ -845,23 +583,6 @@ void CGearTrainWindow::OnPrint() {
         return;
     if (!Print(printer, m_trueSize->isChecked() ? PrintScale::TrueSize : PrintScale::Fit))
         MessageBox(QStringLiteral("The drawing could not be printed."), QMessageBox::Warning, this);
-}
-
-void CGearTrainWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (m_placed || !parentWidget())
-        return;
-    m_placed = true;
-    QWidget* owner = parentWidget()->window();
-    QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect avoid;
-    for (const QPushButton* button : owner->findChildren<QPushButton*>())
-        if (button->text().remove(QLatin1Char('&')).contains(QStringLiteral("SOLVE")))
-            avoid = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
-    move(PlaceBeside(owner->frameGeometry(), frameGeometry().size(), screen->availableGeometry(),
-                     avoid));
 }
 
 }  // namespace tervane

@@ -17,18 +17,21 @@
 //
 // Export SVG..., Export PNG... and Export PDF... (buttons, the drawing's
 // context menu and the window's own File menu) ask for a file through the
-// file dialog seam and write what the view shows: the SVG and the PDF at
-// true size, the PNG 1200 pixels wide. Every file is made in memory and
-// written through framework/safe_file.h (a temporary file renamed over the
-// target once complete; printing to a file likewise), so a failure leaves
-// the old file as it was and says so. Print... (Ctrl+P)
+// file dialog seam and write the file `tervane-cli draw` writes for the
+// same train and options, through the same cairo back end
+// (drawing/cairo_output.h): the SVG and the PDF at true size, the PNG 1200
+// pixels wide. Every file is made in memory and written through
+// framework/safe_file.h (a temporary file renamed over the target once
+// complete; printing to a file likewise), so a failure leaves the old file
+// as it was and says so. Print... (Ctrl+P)
 // prints the drawing and the mesh table, fitted to the page or, with "1:1",
 // at true size (tiled over pages when larger) with a scale bar. The File
 // menu's Close (Ctrl+W) closes the window; Alt+F opens the menu.
 //
-// The window opens beside its owner's window where the screen has room
-// (right, then left, below, above), else on the side with most room,
-// never over the owner's SOLVE area (the owner's right part).
+// The layout is dialogs/gear_train_window.ui; it works from
+// kLeastUsableWindowWidth (framework/window_placement.h) up. Whoever opens
+// the window places it through framework/window_placement.h under
+// kPlacementKey.
 #pragma once
 
 #include "drawing/train_drawing.h"
@@ -40,6 +43,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -53,6 +57,10 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
+namespace Ui {
+class GearTrainWindow;
+}
+
 namespace tervane {
 
 class TrainView;
@@ -63,20 +71,13 @@ struct FieldValue {
     QString reason;  // empty when value is set
 };
 
-// A tooth size typed in the C locale: a finite number above 0.
+// The window's fields, read by the fields' rules (common/field_rules.h)
+// with the window's labels in the reasons: a tooth size (rules::kModule), a
+// pressure angle in degrees (rules::kPressureAngle), a shaft radius in
+// modules (rules::kShaftRadius).
 FieldValue ReadToothSizeText(const QString& text);
-// A pressure angle in degrees: a finite number above 0 and at most 45.
 FieldValue ReadPressureAngleText(const QString& text);
-// A shaft radius in modules: a finite number from 0 to 1000.
 FieldValue ReadShaftRadiusText(const QString& text);
-
-// Where a window of `size` (its frame) opens beside `owner` (the owner's
-// frame) on a screen whose available area is `screen`: right of the owner,
-// else left, below, above, where it fits whole; else against the side with
-// the most room, moved off `avoid` (the owner's SOLVE button) if it would
-// cover it. The top-left corner of the frame.
-QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen,
-                   const QRect& avoid = {});
 
 // How Print lays the drawing on paper.
 enum class PrintScale {
@@ -84,17 +85,18 @@ enum class PrintScale {
     TrueSize,  // 1:1, tiled over as many pages as it needs, with a scale bar
 };
 
-// The PNG's size for a drawing's extent: kPngWidth wide, the height in
-// proportion; a tall drawing is made narrower so that the height stays
-// within kPngMaxHeight.
-inline constexpr int kPngWidth = 1200;
-inline constexpr int kPngMaxHeight = 4000;
-QSize PngSizeFor(const DrawingBox& extent);
-
 class CGearTrainWindow final : public QWidget {
     Q_OBJECT
 public:
     explicit CGearTrainWindow(QWidget* parent = nullptr);
+    ~CGearTrainWindow() override;
+    CGearTrainWindow(const CGearTrainWindow&) = delete;
+    CGearTrainWindow& operator=(const CGearTrainWindow&) = delete;
+
+    // The window's key in the settings' saved window geometries.
+    static constexpr const char* kPlacementKey = "GearTrain";
+    // The least width of the check's column before the table scrolls.
+    static constexpr int kCheckColumnWidth = 160;
 
     // The profile's train: configuration and tooth counts (all six, as the
     // profile holds them). Checks and draws it at once.
@@ -109,8 +111,8 @@ public:
     ToothSizeUnit Unit() const { return m_unit; }
     double PressureAngle() const { return m_angle; }
 
-    // The exports without a prompt; false when the file cannot be written
-    // (the old file is then as it was).
+    // The exports without a prompt, of the last checked train; false when
+    // the file cannot be made or written (the old file is then as it was).
     bool ExportSvg(const QString& path) const;
     bool ExportPng(const QString& path) const;
     bool ExportPdf(const QString& path) const;
@@ -158,7 +160,7 @@ public:
     };
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnUnitClicked();
@@ -172,9 +174,13 @@ private:
     bool ReadFields();
     void Redraw();
     void FillTable();
+    // The check's column and the table's height to the rows (every mesh
+    // shown, the words wrapped).
+    void FitTable();
     QString AskExportPath(const QString& caption, const QString& filter, const QString& suffix);
     void ReportUnwritten(const QString& path);
 
+    std::unique_ptr<Ui::GearTrainWindow> m_ui;
     QRadioButton* m_module = nullptr;
     QRadioButton* m_pitch = nullptr;
     QLineEdit* m_toothSizeEdit = nullptr;
@@ -195,7 +201,6 @@ private:
     QAction* m_exportPdfAction = nullptr;
     QAction* m_printAction = nullptr;
     QAction* m_closeAction = nullptr;
-    bool m_placed = false;
 
     bool m_haveTrain = false;
     GearTrainConfig m_config = GearTrainConfig::SingleReduction;

@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <memory>
 #include <numbers>
+#include <string_view>
 
 namespace tervane {
 
@@ -210,6 +211,23 @@ std::string PaintVector(const CairoApi& api, cairo_surface_t* surface, const Tra
     return {};
 }
 
+// cairo names the SVG's one group after its surface, and numbers surfaces
+// within the process: a program's seventh drawing would say "surface7"
+// where its first says "surface1". The group is named as a process's first
+// drawing names it, so that the same drawing is the same file wherever and
+// whenever it is made (the command line's and the window's alike).
+void NameGroupAsFirst(std::string& svg) {
+    constexpr std::string_view kGroup = "<g id=\"surface";
+    const std::size_t at = svg.find(kGroup);
+    if (at == std::string::npos)
+        return;
+    const std::size_t digits = at + kGroup.size();
+    std::size_t end = digits;
+    while (end < svg.size() && svg[end] >= '0' && svg[end] <= '9')
+        ++end;
+    svg.replace(digits, end - digits, "1");
+}
+
 // Rows painted at a time: the PNG is painted and encoded in strips of this
 // many rows, so that a picture of the largest size (10000 x 4000 pixels)
 // needs a strip's pixels in memory (16 MB at that width), not the whole
@@ -360,6 +378,7 @@ RenderedFile RenderTrainDrawingFile(const CairoLibrary& library, const TrainDraw
                                                 inches ? CAIRO_SVG_UNIT_IN : CAIRO_SVG_UNIT_MM);
         api.cairo_svg_surface_restrict_to_version(surface.get(), CAIRO_SVG_VERSION_1_1);
         file.error = PaintVector(api, surface.get(), drawing, 1.0);
+        NameGroupAsFirst(file.bytes);
         break;
     }
     case DrawingFormat::Pdf: {
@@ -378,6 +397,14 @@ RenderedFile RenderTrainDrawingFile(const CairoLibrary& library, const TrainDraw
     if (!file.error.empty())
         file.bytes.clear();
     return file;
+}
+
+TrainDrawing BuildFileDrawing(const TrainCheck& train, DrawingFormat format,
+                              const RasterSize& size) {
+    return BuildTrainDrawing(train,
+                             format == DrawingFormat::Png
+                                 ? ResolutionForPixels(train, std::max(size.width, size.maxHeight))
+                                 : ResolutionForPrint(train.unit));
 }
 
 ArgbImage RenderTrainDrawingImage(const TrainDrawing& drawing, int width, int height,

@@ -1,5 +1,6 @@
-// The train drawing painted by cairo: the command line's PNG, SVG and PDF,
-// with the labels in a real font through fontconfig. Plain C++, no Qt.
+// The train drawing painted by cairo: every PNG, SVG and PDF of a train
+// (`tervane-cli draw` and the Gear Train window's exports), with the labels
+// in a real font through fontconfig. Plain C++, no Qt.
 //
 // SVG and PDF are vector files at true size: an SVG in millimetres (or
 // inches for a diametral pitch), one user unit a millimetre (an inch); a
@@ -56,6 +57,14 @@ struct RenderedFile {
 
 RenderedFile RenderTrainDrawingFile(const TrainDrawing& drawing, DrawingFormat format,
                                     const RasterSize& size = kDefaultRasterSize);
+
+// The drawing of `train` that a file of `format` (and, for a PNG, `size`)
+// is made from: as many outline points as the file can show, a pixel of
+// the PNG at its longest side, a hundredth of a millimetre of a vector file
+// at true size. Every file of a train is drawn from it, so that the same
+// train and options give the same bytes wherever they are written.
+TrainDrawing BuildFileDrawing(const TrainCheck& train, DrawingFormat format,
+                              const RasterSize& size = kDefaultRasterSize);
 
 // The options the vector files are painted with: lines as thin as the
 // drawing says, outlines all but whole.

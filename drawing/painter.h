@@ -1,10 +1,12 @@
 // One way to paint a train drawing, whatever paints it: PaintTrainDrawing
 // turns the model into a short list of calls on a Painter (filled and
 // outlined polygons, circles, centred text, all in device units), and each
-// back end carries them out: CairoPainter (drawing/cairo_output.h) for the
-// command line's files, QtPainter (widgets/qt_painter.h) for the window,
-// its exports and its prints. Both get exactly the same calls, so the
-// pictures agree in geometry, colours, line widths and labels.
+// back end carries them out: CairoPainter (drawing/cairo_output.h) for every
+// file (the command line's and the window's exports), QtPainter
+// (widgets/qt_painter.h) for the window's view and its prints. Both get
+// exactly the same calls, so the pictures agree in geometry, colours, line
+// widths and labels. FitTransform is the one fit of a drawing into a
+// target, for both.
 #pragma once
 
 #include "drawing/train_drawing.h"

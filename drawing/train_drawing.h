@@ -1,10 +1,10 @@
 // The drawing of a gear train, to scale: every gear of a checked train at its
 // shaft with its involute outline, its pitch circle (drawn dashed), its label
 // ("N1 23"), and the shafts. It is a model only: drawing/painter.h paints it
-// through one painter interface, onto cairo (the command line's SVG, PNG and
-// PDF) or QPainter (the window, its exports and prints), so that every
-// output shows the same things in the same order with the same colours,
-// line widths and font.
+// through one painter interface, onto cairo (every SVG, PNG and PDF, the
+// command line's and the window's) or QPainter (the window's view and its
+// prints), so that every output shows the same things in the same order
+// with the same colours, line widths and font.
 //
 // Coordinates are in the tooth size's length unit (millimetres for a module,
 // inches for a diametral pitch), x to the right and y downwards, as SVG and

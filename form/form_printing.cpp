@@ -83,9 +83,10 @@ bool PrintFormWithList(QWidget& form, const QString& heading, const QStringList&
 bool PrintOn(QPrinter& printer, QWidget& form, const QString& heading, const QStringList& lines) {
     // Printing to a file writes it all or nothing, as every file is written.
     SafePrintFile output(printer);
-    QString reason;
-    if (output.Ready(&reason) &&
-        output.Commit(PaintFormWithList(printer, form, heading, lines), &reason))
+    QString reason = output.Problem();
+    if (reason.isEmpty())
+        reason = output.Commit(PaintFormWithList(printer, form, heading, lines));
+    if (reason.isEmpty())
         return true;
     MessageBox(output.ToFile()
                    ? QStringLiteral("The form could not be printed to %1: %2. The file is as it "

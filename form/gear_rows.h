@@ -64,19 +64,19 @@ inline constexpr std::array<int, kGearSlots> kMinimumExchangeOrder{1, 2, 3, 4, 5
 inline constexpr std::array<int, kGearSlots> kMaximumExchangeOrder{5, 0, 1, 2, 3, 4};
 inline constexpr std::array<int, kGearSlots> kProfileExchangeOrder{1, 2, 3, 4, 0, 5};
 
-// Profile counts that the exchange checks (N1 and N6 only) and their bounds.
-inline constexpr int kProfileCheckedMinimum = 1;
-inline constexpr int kProfileCheckedMaximum = 500;
+// Profile counts that the exchange checks (N1 and N6 only) and their bounds
+// (the fields' rules, common/field_rules.h).
+inline constexpr int kProfileCheckedMinimum = rules::kFormProfileTeeth.minimum;
+inline constexpr int kProfileCheckedMaximum = rules::kFormProfileTeeth.maximum;
 constexpr bool IsProfileCountChecked(int gear) {
     return gear == 0 || gear == 5;
 }
 
-// The largest tooth count the minimum and maximum fields take. Every count
-// the profile row can come to hold lies in a gear's range, so this is the
-// profile's checked bound: no accepted range leads to a profile that the
-// next read refuses (which would leave SOLVE unable to search).
-inline constexpr int kFormMaxToothCount = kProfileCheckedMaximum;
-static_assert(kFormMaxToothCount <= kMaxToothCount);
+// The largest tooth count the minimum and maximum fields take: the
+// profile's checked bound (see rules::kFormProfileTeeth).
+inline constexpr int kFormMaxToothCount = rules::kFormMaximumTeeth.maximum;
+static_assert(kFormMaxToothCount == kProfileCheckedMaximum);
+static_assert(rules::kFormMinimumTeeth.maximum == kFormMaxToothCount);
 
 // The form's defaults of each gear.
 inline constexpr int kDefaultMinimumTeeth = 20;

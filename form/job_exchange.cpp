@@ -1,6 +1,7 @@
 // The form's problem as a job: taken from the form as a handler reads it,
 // checked as the form checks what is typed, and put back into the form with
 // the layout of its configuration.
+#include "common/field_rules.h"
 #include "form/configurations.h"
 #include "form/form_layout.h"
 #include "form/gear_rows.h"
@@ -17,12 +18,33 @@ namespace tervane {
 
 namespace {
 
-std::string Named(const QString& field, const QString& message) {
-    return (field + QStringLiteral(": ") + message).toStdString();
+// "Target Reduction: Please enter a number between 1 and 99000.": the
+// field's label on the form (a gear's after the gear's name, "N1 minimum")
+// and the message the form shows for it.
+std::string Named(std::string_view label, const QString& message) {
+    return (QString::fromUtf8(label.data(), static_cast<int>(label.size())) + QStringLiteral(": ") +
+            message)
+        .toStdString();
 }
 
-std::string GearField(int gear, const char* what) {
-    return std::string(kGearRows[gear].name) + " " + what;
+std::string GearLabel(int gear, const rules::WholeField& field) {
+    return std::string(kGearRows[gear].name) + " " + std::string(field.names.label);
+}
+
+// The form's check of a field with the rule's bounds: nullopt when the
+// value is taken, else the refusal with the form's message.
+std::optional<std::string> Refused(double value, const rules::RealField& field) {
+    // Written so that a value that is no finite number is refused too.
+    if (std::isfinite(value) && field.Holds(value))
+        return std::nullopt;
+    return Named(field.names.label, NumberRangeMessage(field.minimum, field.maximum));
+}
+
+std::optional<std::string> Refused(int value, const rules::WholeField& field,
+                                   std::string_view label) {
+    if (field.Holds(value))
+        return std::nullopt;
+    return Named(label, IntegerRangeMessage(field.minimum, field.maximum));
 }
 
 }  // namespace
@@ -46,33 +68,29 @@ std::optional<std::string> CQuadrelView::JobRefusal(const FormJob& job) const {
         return "the configuration \"" + std::string(SelectorText(job.config)) +
                "\" is not offered by this build.";
     // The form's own checks, in its exchange order.
-    const auto outside = [](double value, double low, double high) {
-        return !std::isfinite(value) || !(value >= low && value <= high);
-    };
-    if (outside(job.target, kMinTargetReduction, kMaxTargetReduction))
-        return Named(QStringLiteral("Target Reduction"),
-                     NumberRangeMessage(kMinTargetReduction, kMaxTargetReduction));
-    if (outside(job.range, kMinConvergenceRange, kMaxConvergenceRange))
-        return Named(QStringLiteral("Convergence Range"),
-                     NumberRangeMessage(kMinConvergenceRange, kMaxConvergenceRange));
-    const QString teeth = IntegerRangeMessage(kMinToothCount, kFormMaxToothCount);
+    if (auto refusal = Refused(job.target, rules::kTargetReduction))
+        return refusal;
+    if (auto refusal = Refused(job.range, rules::kConvergenceRange))
+        return refusal;
     for (int gear : kMinimumExchangeOrder)
-        if (job.minimum[gear] < kMinToothCount || job.minimum[gear] > kFormMaxToothCount)
-            return Named(QString::fromStdString(GearField(gear, "minimum")), teeth);
+        if (auto refusal = Refused(job.minimum[gear], rules::kFormMinimumTeeth,
+                                   GearLabel(gear, rules::kFormMinimumTeeth)))
+            return refusal;
     for (int gear : kMaximumExchangeOrder)
-        if (job.maximum[gear] < kMinToothCount || job.maximum[gear] > kFormMaxToothCount)
-            return Named(QString::fromStdString(GearField(gear, "maximum")), teeth);
-    if (job.maxSolutions < 0 || job.maxSolutions > 500)
-        return Named(QStringLiteral("Max # of Solutions"), IntegerRangeMessage(0, 500));
+        if (auto refusal = Refused(job.maximum[gear], rules::kFormMaximumTeeth,
+                                   GearLabel(gear, rules::kFormMaximumTeeth)))
+            return refusal;
+    if (auto refusal = Refused(job.maxSolutions, rules::kFormMaxSolutions,
+                               rules::kFormMaxSolutions.names.label))
+        return refusal;
     // What the range handlers keep: no minimum above its maximum, and every
     // profile count a count the profile can show.
     for (int gear = 0; gear < kGearSlots; ++gear) {
         if (job.minimum[gear] > job.maximum[gear])
-            return GearField(gear, "minimum") + " is above its maximum.";
-        if (job.profile[gear] < kProfileCheckedMinimum ||
-            job.profile[gear] > kProfileCheckedMaximum)
-            return Named(QString::fromStdString(GearField(gear, "teeth")),
-                         IntegerRangeMessage(kProfileCheckedMinimum, kProfileCheckedMaximum));
+            return GearLabel(gear, rules::kFormMinimumTeeth) + " is above its maximum.";
+        if (auto refusal = Refused(job.profile[gear], rules::kFormProfileTeeth,
+                                   GearLabel(gear, rules::kFormProfileTeeth)))
+            return refusal;
     }
     return std::nullopt;
 }

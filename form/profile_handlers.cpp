@@ -6,7 +6,9 @@
 // A read that refuses a field ends the handler there: the user has just
 // been told that the value is wrong, and the refused value (which the
 // field holds, selected for correction) must reach neither the profile
-// nor any computation.
+// nor any computation. The range and target handlers still discard the
+// list and the count, which no longer answer the form: the profile keeps
+// its values.
 #include "form/gear_rows.h"
 #include "form/quadrel_view.h"
 #include "framework/controls.h"
@@ -42,7 +44,7 @@ void CQuadrelView::ClampProfileToRange(int gear) {
 
 // A maximum left below its minimum is raised to the minimum.
 void CQuadrelView::OnMaxKillFocus(int gear) {
-    if (!ReadForm())
+    if (!ReadForm(OnRefusal::DiscardResults))
         return;
     m_solutionsFound = 0;
     if (m_minTeeth[gear] >= m_maxTeeth[gear])
@@ -56,7 +58,7 @@ void CQuadrelView::OnMaxKillFocus(int gear) {
 
 // A minimum typed above its maximum is lowered to the maximum at once.
 void CQuadrelView::OnMinChange(int gear) {
-    if (!ReadForm())
+    if (!ReadForm(OnRefusal::DiscardResults))
         return;
     m_solutionsFound = 0;
     if (m_minTeeth[gear] >= m_maxTeeth[gear])
@@ -69,7 +71,7 @@ void CQuadrelView::OnMinChange(int gear) {
 }
 
 void CQuadrelView::OnTargetKillFocus() {
-    if (!ReadForm())
+    if (!ReadForm(OnRefusal::DiscardResults))
         return;
     m_solutionList->clear();
     m_solutionsFound = 0;

@@ -1,5 +1,6 @@
 #include "form/quadrel_view.h"
 
+#include "common/field_rules.h"
 #include "common/number_text.h"
 #include "dialogs/contact_ratio_dlg.h"
 #include "dialogs/info_dialogs.h"
@@ -48,6 +49,15 @@ void BindColouredEdit(DataExchange& dx, int id, CColouredEdit*& member, Coloured
         *slot = make(parent);
         return *slot;
     });
+}
+
+// The exchange's range checks, with the bounds of the fields' rules; the
+// framework's own messages name the bounds.
+void DDV_Rule(DataExchange& dx, double value, const rules::RealField& field) {
+    DDV_MinMaxDouble(dx, value, field.minimum, field.maximum);
+}
+void DDV_Rule(DataExchange& dx, int value, const rules::WholeField& field) {
+    DDV_MinMaxInt(dx, value, field.minimum, field.maximum);
 }
 
 // An up-down control's bounds are 16-bit; a larger value (a refused field
@@ -196,30 +206,30 @@ void CQuadrelView::DoDataExchange(DataExchange& dx) {
     BindControls(dx);
 
     DDX_Text(dx, IDC_TARGET, m_targetReduction);
-    DDV_MinMaxDouble(dx, m_targetReduction, kMinTargetReduction, kMaxTargetReduction);
+    DDV_Rule(dx, m_targetReduction, rules::kTargetReduction);
     DDX_Text(dx, IDC_RANGE, m_convergenceRange);
-    DDV_MinMaxDouble(dx, m_convergenceRange, kMinConvergenceRange, kMaxConvergenceRange);
+    DDV_Rule(dx, m_convergenceRange, rules::kConvergenceRange);
     for (int gear : kMinimumExchangeOrder) {
         DDX_Text(dx, kGearRows[gear].minimumId, m_minTeeth[gear]);
-        DDV_MinMaxInt(dx, m_minTeeth[gear], kMinToothCount, kFormMaxToothCount);
+        DDV_Rule(dx, m_minTeeth[gear], rules::kFormMinimumTeeth);
     }
     for (int gear : kMaximumExchangeOrder) {
         DDX_Text(dx, kGearRows[gear].maximumId, m_maxTeeth[gear]);
-        DDV_MinMaxInt(dx, m_maxTeeth[gear], kMinToothCount, kFormMaxToothCount);
+        DDV_Rule(dx, m_maxTeeth[gear], rules::kFormMaximumTeeth);
     }
     DDX_LBString(dx, IDC_SOLUTION_LIST, m_selectedLine);
     DDX_Text(dx, IDC_MAX_SOLUTIONS, m_maxSolutions);
-    DDV_MinMaxInt(dx, m_maxSolutions, 0, 500);
+    DDV_Rule(dx, m_maxSolutions, rules::kFormMaxSolutions);
     DDX_Text(dx, IDC_MAX_LEGEND, m_maxLegend);
     DDX_Text(dx, IDC_MIN_LEGEND, m_minLegend);
     DDX_Text(dx, IDC_SOLUTIONS_FOUND, m_solutionsFound);
-    DDV_MinMaxInt(dx, m_solutionsFound, 0, 500);
+    DDV_Rule(dx, m_solutionsFound, rules::kFormSolutionsFound);
     DDX_Text(dx, IDC_DIFFERENCE, m_shownDifference);
     DDX_Text(dx, IDC_REDUCTION, m_shownReduction);
     for (int gear : kProfileExchangeOrder) {
         DDX_Text(dx, kGearRows[gear].profileId, m_profileTeeth[gear]);
         if (IsProfileCountChecked(gear))
-            DDV_MinMaxInt(dx, m_profileTeeth[gear], kProfileCheckedMinimum, kProfileCheckedMaximum);
+            DDV_Rule(dx, m_profileTeeth[gear], rules::kFormProfileTeeth);
     }
 }
 
@@ -430,9 +440,13 @@ QString CQuadrelView::SolutionListHeading() const {
     return heading;
 }
 
-bool CQuadrelView::ReadForm() {
+bool CQuadrelView::ReadForm(OnRefusal onRefusal) {
     if (UpdateData(true))
         return true;
+    if (onRefusal == OnRefusal::DiscardResults) {
+        m_solutionList->clear();
+        m_solutionsFound = 0;
+    }
     UpdateData(false);
     return false;
 }

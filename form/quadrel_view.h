@@ -25,9 +25,11 @@
 #include "solver/search.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -115,8 +117,13 @@ private:
     // Reads the form; when a field is refused, writes the form back (a text
     // that was no number shows its field's value again, the refused field
     // keeps the focus with its text selected) and returns false, and the
-    // handler that asked goes no further.
-    bool ReadForm();
+    // handler that asked goes no further. The handlers whose edits discard
+    // the list and the count (the range and target handlers) discard them
+    // on a refusal too (DiscardResults), before the write: the refused
+    // value stands in its field, so the listed results no longer answer
+    // the form; the profile keeps its values.
+    enum class OnRefusal { KeepResults, DiscardResults };
+    bool ReadForm(OnRefusal onRefusal = OnRefusal::KeepResults);
     void MapHandlers();
 
     // Start-up steps that act on the main frame, and the one-time set-up of
@@ -154,7 +161,10 @@ private:
     void OnGearTrain();
     void OnChangeGears();
     void OnExportSolutions();
-    void PlaceBesideFrame(QWidget& beside) const;
+    // Opens a window of ours where it was left, or the first time beside
+    // the main window and clear of KeepClearAreas().
+    void PlaceBesideFrame(QWidget& beside, const QString& key) const;
+    std::vector<QRect> KeepClearAreas() const;
 
     // The Solve command (solve_command.cpp).
     void OnSolve();

@@ -1,9 +1,9 @@
 #include "form/solve_hooks.h"
 
+#include "framework/held_input.h"
 #include "solver/solution_line.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QListWidget>
 #include <QProgressBar>
 
@@ -38,7 +38,9 @@ void CSolveHooks::OnHeartbeat() {
     if (now - m_lastProcessed < kPaintInterval)
         return;
     m_lastProcessed = now;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Keys are kept for what follows the search (and their key-downs of
+    // the stop key seen by the stop poll), clicks dropped.
+    HoldQueuedInput();
 }
 
 bool CSolveHooks::PollKeyboard() {

@@ -18,11 +18,11 @@
 // faster changes cannot be seen, and one paint costs more than the polls of
 // many N1 values. The stop poll's heartbeat then paints the latest position
 // within about kPaintInterval plus the poll's ask interval. ShouldStop asks
-// the stop poll; when the key is down it calls onStop
-// (which shows the Calculation Stopped dialog while the search is still on
-// the stack) and then answers yes. The hooks restart the poll when they are
-// made, so a key already held when the command starts stops the search at
-// its first poll.
+// the stop poll; when the stop key went down since the last poll (or is
+// held) it calls onStop (which shows the Calculation Stopped dialog while
+// the search is still on the stack) and then answers yes. The hooks
+// restart the poll when they are made, so a key already held when the
+// command starts stops the search at its first poll.
 #pragma once
 
 #include "framework/key_state.h"
@@ -59,10 +59,11 @@ public:
         m_stopRequested = std::move(stopRequested);
     }
     // At the stop poll's heartbeat, at most every kPaintInterval, the window
-    // system's events other than user input are processed: the window
-    // paints (the emptied list, what was behind a moved window), close
-    // requests arrive, and keys and clicks stay queued for what comes after
-    // the search.
+    // system's events are processed: the window paints (the emptied list,
+    // what was behind a moved window), close requests arrive, keys are
+    // taken out of the queue and kept for what comes after the search
+    // (HoldQueuedInput; the stop poll sees every key-down of the stop key
+    // among them, however short the press), and clicks are dropped.
     void SetProcessWindowEvents(bool process) { m_processWindowEvents = process; }
 
     // Positions reported sooner than this after the last painted one are

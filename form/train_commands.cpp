@@ -7,11 +7,16 @@
 #include "framework/file_dialog.h"
 #include "framework/modal_runner.h"
 #include "framework/safe_file.h"
+#include "framework/window_placement.h"
 #include "report/solution_output.h"
+#include "widgets/coloured_edits.h"
+#include "widgets/tint_button.h"
 
 #include <QDir>
 #include <QListWidget>
-#include <QScreen>
+#include <QWidget>
+
+#include <vector>
 
 namespace tervane {
 
@@ -21,7 +26,7 @@ void CQuadrelView::OnGearTrain() {
         m_trainWindow = new CGearTrainWindow(window());
         m_trainWindow->setWindowFlag(Qt::Window, true);
         m_trainWindow->SetTrain(m_config, m_profileTeeth);
-        PlaceBesideFrame(*m_trainWindow);
+        PlaceBesideFrame(*m_trainWindow, QLatin1String(CGearTrainWindow::kPlacementKey));
     }
     m_trainWindow->show();
     m_trainWindow->raise();
@@ -40,23 +45,41 @@ void CQuadrelView::OnChangeGears() {
                     OnGearTrain();
                     m_trainWindow->SetTrain(config, teeth);
                 });
-        PlaceBesideFrame(*m_changeGearsWindow);
+        PlaceBesideFrame(*m_changeGearsWindow, QLatin1String(CChangeGearsWindow::kPlacementKey));
     }
     m_changeGearsWindow->show();
     m_changeGearsWindow->raise();
     m_changeGearsWindow->activateWindow();
 }
 
-void CQuadrelView::PlaceBesideFrame(QWidget& beside) const {
-    const QRect frame = window()->frameGeometry();
-    QRect placed(QPoint(frame.right() + 8, frame.top()), beside.sizeHint());
-    if (const QScreen* screen = window()->screen()) {
-        const QRect area = screen->availableGeometry();
-        if (placed.right() > area.right())
-            placed.moveRight(area.right());
-    }
-    beside.resize(placed.size());
-    beside.move(placed.topLeft());
+// The main window's SOLVE button and its block of tooth fields, in global
+// coordinates: what a window of ours must never cover.
+std::vector<QRect> CQuadrelView::KeepClearAreas() const {
+    const auto global = [](const QWidget* control) {
+        return QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    };
+    std::vector<QRect> areas;
+    if (m_solveButton && m_solveButton->isVisible())
+        areas.push_back(global(m_solveButton));
+    QRect teeth;
+    for (const auto* fields : {&m_minimumEdits, &m_maximumEdits, &m_profileEdits})
+        for (const QWidget* field : *fields)
+            if (field && field->isVisible())
+                teeth |= global(field);
+    for (const QWidget* spin : m_toothSpins)
+        if (spin && spin->isVisible())
+            teeth |= global(spin);
+    if (teeth.isValid())
+        areas.push_back(teeth);
+    return areas;
+}
+
+void CQuadrelView::PlaceBesideFrame(QWidget& beside, const QString& key) const {
+    PlacementRequest request;
+    request.key = key;
+    request.owner = window();
+    request.keepClear = KeepClearAreas();
+    WindowPlacer::Place(beside, request);
 }
 
 void CQuadrelView::OnFieldsWritten() {
@@ -88,8 +111,8 @@ void CQuadrelView::OnExportSolutions() {
     // All or nothing: a failed write leaves the file that was there.
     const std::string text =
         report::ExportSolutionsText(listed, report::ExportFormatOf(path.toStdString()));
-    QString reason;
-    if (!WriteFileSafely(path, QByteArray::fromStdString(text), &reason))
+    if (const QString reason = WriteFileSafely(path, QByteArray::fromStdString(text));
+        !reason.isEmpty())
         MessageBox(QStringLiteral("The solutions could not be written to %1: %2. The file is as "
                                   "it was.")
                        .arg(QDir::toNativeSeparators(path), reason),

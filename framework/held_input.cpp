@@ -1,5 +1,7 @@
 #include "framework/held_input.h"
 
+#include "framework/key_state.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -31,6 +33,8 @@ protected:
             return true;
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
+            // A computation's stop poll sees the stop key's key-downs here.
+            NoteKeyEvent(*event);
             const auto* key = static_cast<QKeyEvent*>(event);
             g_held.push_back(
                 {event->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat()});

@@ -18,6 +18,10 @@ class QWidget;
 
 namespace tervane {
 
+// Processes every waiting event now; keys are kept (and shown to the stop
+// key poll, NoteKeyEvent), clicks and wheel turns dropped. A computation
+// may call it now and then to take the user's keys out of the queue as
+// they come; they stay kept for what follows it.
 void HoldQueuedInput();
 bool HasHeldInput();
 // Posts the kept keys, in order, to target's focused widget (or target);

@@ -1,6 +1,7 @@
 #include "framework/key_state.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,8 +86,26 @@ std::vector<xcb_keycode_t> StopKeycodes(xcb_connection_t* connection) {
 #endif
 
 StopKeyPoll* g_currentPoll = nullptr;
+std::uint64_t g_stopKeyPresses = 0;
 
 }  // namespace
+
+bool IsStopKeyPress(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return key.key() == Qt::Key_Alt || key.key() == Qt::Key_F10 ||
+           key.modifiers().testFlag(Qt::AltModifier);
+}
+
+void NoteKeyEvent(const QEvent& event) {
+    if (IsStopKeyPress(event))
+        ++g_stopKeyPresses;
+}
+
+std::uint64_t StopKeyPressCount() {
+    return g_stopKeyPresses;
+}
 
 std::unique_ptr<KeyStateSource> MakeSystemKeyStateSource() {
     if (!qGuiApp)
@@ -111,6 +130,16 @@ ThrottledStopKeyPoll::ThrottledStopKeyPoll(KeyStateSource* source, ClockFunction
 void ThrottledStopKeyPoll::OnRestart() {
     m_started = false;
     m_lastAsked = false;
+    // Key-downs before the computation are not its stop.
+    m_pressesSeen = StopKeyPressCount();
+}
+
+bool ThrottledStopKeyPoll::TakeNotedPress() {
+    const std::uint64_t noted = StopKeyPressCount();
+    if (noted == m_pressesSeen)
+        return false;
+    m_pressesSeen = noted;
+    return true;
 }
 
 bool ThrottledStopKeyPoll::Check() {
@@ -119,7 +148,9 @@ bool ThrottledStopKeyPoll::Check() {
         m_started = true;
         m_pollsPerClockRead = 1;
         m_lastClockRead = now;
-        return Ask(now);
+        // Asked first: the heartbeat may take a waiting key-down out.
+        const bool held = Ask(now);
+        return TakeNotedPress() || held;
     }
     // Aim at one clock read per kClockInterval: double the polls between
     // reads while they come fast, cut them in proportion when they slow.
@@ -132,9 +163,8 @@ bool ThrottledStopKeyPoll::Check() {
         m_pollsPerClockRead = static_cast<int>(std::max<decltype(scaled)>(1, scaled));
     }
     SkipPolls(m_pollsPerClockRead);
-    if (now - m_lastAsk >= kAskInterval)
-        return Ask(now);
-    return m_lastAsked;
+    const bool held = now - m_lastAsk >= kAskInterval ? Ask(now) : m_lastAsked;
+    return TakeNotedPress() || held;
 }
 
 bool ThrottledStopKeyPoll::Ask(Clock::time_point now) {

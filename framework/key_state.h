@@ -1,30 +1,51 @@
 // The stop key of a long computation that runs on the user-interface thread
-// without processing events: ALT (alone or with another key) or F10.
+// without handing events to their handlers: ALT (alone or with another key)
+// or F10.
 //
-// Nothing reaches the event queue's handlers while such a computation runs,
-// and Qt offers no way to peek at a waiting key event, so the poll reads the
-// keyboard's state instead: on X11 the server's key map (Alt_L, Alt_R, F10),
-// elsewhere Qt's modifier query (ALT only). Reading the state consumes
-// nothing: the key's own events are delivered as usual once the event loop
-// runs again. A key already held when the computation starts is seen by the
-// first poll.
+// The poll answers yes for either of two things:
+// - a key-down of the stop key taken out of the event queue since the
+//   computation started, however soon the key was released: whatever takes
+//   key events out of the queue during the computation without handing them
+//   on (HoldQueuedInput, which the computation's heartbeat may call) notes
+//   each with NoteKeyEvent. A tap between two polls, or during a stretch
+//   in which the computation does not poll at all, is seen by the first
+//   check after the heartbeat took it out of the queue. The event itself
+//   goes on as its taker decides (HoldQueuedInput keeps it for what
+//   follows);
+// - the stop key held: on X11 the server's key map (Alt_L, Alt_R, F10),
+//   elsewhere Qt's modifier query (ALT only). This sees a key already held
+//   when the computation starts, whose key-down came before it. Reading the
+//   state consumes nothing.
 //
 // Asking the window system costs a round trip (tens of microseconds under
 // X), far more than one poll of a search is allowed to cost, so the
 // production poll asks at most once per kAskInterval of its caller's time,
 // and looks at the clock only every so many polls (the number adapts to how
 // fast the polls come). The inline StopKeyDown only counts down; Check runs
-// when the count is out and answers what the last ask saw.
+// when the count is out and answers what the last ask saw, or yes for a
+// key-down noted since the last check.
 //
 // Tests drive the seam directly: ScriptedStopKeyPoll answers from a plan,
 // ThrottledStopKeyPoll takes a fake clock and a fake KeyStateSource.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
+class QEvent;
+
 namespace tervane {
+
+// Whether event is a key-down of the stop key: of ALT, of any key pressed
+// with ALT, or of F10 (auto-repeats included, as they are key-downs too).
+bool IsStopKeyPress(const QEvent& event);
+
+// Counts event when it is a stop-key key-down (IsStopKeyPress).
+void NoteKeyEvent(const QEvent& event);
+// The stop-key key-downs noted so far (on the user-interface thread).
+std::uint64_t StopKeyPressCount();
 
 class StopKeyPoll {
 public:
@@ -106,8 +127,12 @@ protected:
 
 private:
     bool Ask(Clock::time_point now);
+    // Whether a stop-key key-down was noted since the last look (or the
+    // Restart); each one answers yes once.
+    bool TakeNotedPress();
 
     KeyStateSource* m_source;
+    std::uint64_t m_pressesSeen = 0;
     ClockFunction m_clock;
     bool m_started = false;
     bool m_lastAsked = false;

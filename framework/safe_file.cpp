@@ -1,17 +1,15 @@
 #include "framework/safe_file.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QRandomGenerator>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <unistd.h>
 
@@ -26,119 +24,99 @@ QString FullDiskReason() {
     return QString::fromLocal8Bit(std::strerror(ENOSPC));
 }
 
-void SetReason(QString* reason, const QString& text) {
-    if (reason)
-        *reason = text;
+std::string PathOf(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
-// A path that exists and is no regular file (a folder, a device, a FIFO)
-// cannot be replaced by a renamed file; symbolic links count as what they
-// point at.
-bool IsReplaceable(const QFileInfo& target, QString* reason) {
-    if (!target.exists() || target.isFile())
-        return true;
-    SetReason(reason, QStringLiteral("%1 is not a regular file").arg(target.filePath()));
-    return false;
+// The plain writer's reason as the desktop program shows it: a target that
+// cannot be replaced is named.
+QString ReasonText(const QString& path, const std::string& reason) {
+    if (reason == kNotARegularFile)
+        return QStringLiteral("%1 is not a regular file").arg(path);
+    return QString::fromLocal8Bit(reason.data(), static_cast<qsizetype>(reason.size()));
 }
 
-bool SyncToDisk(QFileDevice& file) {
-    if (!file.flush())
-        return false;
-    const int handle = file.handle();
-    return handle < 0 || ::fsync(handle) == 0 || errno == EINVAL;
+// The options with ScopedWriteLimit's cut, when one is set: each file takes
+// at most the limit, then the disk is "full".
+AtomicWriteOptions WithWriteLimit(AtomicWriteOptions options) {
+    const qint64 limit = g_writeLimit.load();
+    if (limit < 0)
+        return options;
+    auto left = std::make_shared<qint64>(limit);
+    WriteCall inner = options.write;
+    options.write = [left, inner](int fd, const void* data, std::size_t size) -> long {
+        if (*left <= 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const std::size_t allowed = std::min<std::size_t>(size, static_cast<std::size_t>(*left));
+        const long written = inner ? inner(fd, data, allowed) : ::write(fd, data, allowed);
+        if (written > 0)
+            *left -= written;
+        return written;
+    };
+    return options;
 }
 
 }  // namespace
 
-bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* reason) {
-    if (!IsReplaceable(QFileInfo(path), reason))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetReason(reason, file.errorString());
-        return false;
-    }
-    const qint64 limit = g_writeLimit.load();
-    const bool cut = limit >= 0 && limit < bytes.size();
-    const qint64 wanted = cut ? limit : bytes.size();
-    const qint64 written = file.write(bytes.constData(), wanted);
-    if (cut || written != wanted || !SyncToDisk(file)) {
-        SetReason(reason, cut ? FullDiskReason() : file.errorString());
-        file.cancelWriting();
-        file.commit();  // removes the temporary file
-        return false;
-    }
-    if (!file.commit()) {
-        SetReason(reason, file.errorString());
-        return false;
-    }
-    return true;
+QString WriteFileSafely(const QString& path, const QByteArray& bytes,
+                        const AtomicWriteOptions& options) {
+    return ReasonText(
+        path, WriteFileAtomically(
+                  PathOf(path),
+                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                  WithWriteLimit(options)));
 }
 
-bool WriteFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
-                     QString* reason) {
+QString WriteFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
+                        const AtomicWriteOptions& options) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!write(buffer)) {
-        SetReason(reason, QStringLiteral("the contents could not be produced"));
-        return false;
-    }
+    if (!write(buffer))
+        return QStringLiteral("the contents could not be produced");
     buffer.close();
-    return WriteFileSafely(path, bytes, reason);
+    return WriteFileSafely(path, bytes, options);
 }
 
 SafePrintFile::SafePrintFile(QPrinter& printer) : m_printer(printer) {
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
         return;
     m_target = printer.outputFileName();
-    QString reason;
-    if (!IsReplaceable(QFileInfo(m_target), &reason)) {
-        m_setUpFailure = reason;
-        return;
-    }
-    // Beside the target, as QSaveFile would place it; the printer creates it.
-    const QFileInfo target(m_target);
-    const QString real = target.isSymLink() ? target.symLinkTarget() : target.absoluteFilePath();
-    const QFileInfo placed(real);
-    m_temporary = placed.dir().filePath(
-        QStringLiteral(".%1.%2.part")
-            .arg(placed.fileName())
-            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-    m_resolvedTarget = real;
-    printer.setOutputFileName(m_temporary);
+    // The printer opens the file by name: it gets a named temporary beside
+    // the target (beside the file a link points at), which stays locked
+    // while this object lives.
+    m_temporary = std::make_unique<NamedTemporaryFile>(PathOf(m_target), DocumentWriteOptions());
+    if (m_temporary->Error().empty())
+        printer.setOutputFileName(QFile::decodeName(m_temporary->Path().c_str()));
 }
 
-bool SafePrintFile::Ready(QString* reason) const {
-    if (!m_setUpFailure)
-        return true;
-    SetReason(reason, *m_setUpFailure);
-    return false;
+QString SafePrintFile::Problem() const {
+    if (!m_temporary || m_temporary->Error().empty())
+        return {};
+    return ReasonText(m_target, m_temporary->Error());
 }
 
 SafePrintFile::~SafePrintFile() {
-    if (!ToFile() || m_setUpFailure)
-        return;
-    if (!m_temporary.isEmpty())
-        QFile::remove(m_temporary);
-    m_printer.setOutputFileName(m_target);
+    if (ToFile())
+        m_printer.setOutputFileName(m_target);
 }
 
-bool SafePrintFile::Commit(bool painted, QString* reason) {
+QString SafePrintFile::Commit(bool painted) {
     if (!ToFile())
-        return painted;
+        return painted ? QString() : QStringLiteral("the printout could not be made");
     m_printer.setOutputFileName(m_target);
-    const QString temporary = m_temporary;
-    const auto fail = [&](const QString& why) {
-        SetReason(reason, why);
-        QFile::remove(temporary);
-        m_temporary.clear();
-        return false;
+    if (const QString problem = Problem(); !problem.isEmpty())
+        return problem;
+    const QString temporary = QFile::decodeName(m_temporary->Path().c_str());
+    // On a failure the temporary file goes with m_temporary.
+    const auto fail = [this](const QString& why) {
+        m_temporary.reset();
+        return why;
     };
-    if (m_setUpFailure)
-        return fail(*m_setUpFailure);
     QFile file(temporary);
-    if (!painted || !file.open(QIODevice::ReadWrite))
+    if (!painted || !file.open(QIODevice::ReadOnly))
         return fail(file.exists() ? QStringLiteral("the printout could not be written")
                                   : QStringLiteral("%1 could not be created").arg(temporary));
     // The printer reports no write error of its own; a document that was
@@ -151,16 +129,11 @@ bool SafePrintFile::Commit(bool painted, QString* reason) {
     file.seek(size - tail);
     if (!file.read(tail).trimmed().endsWith("%%EOF"))
         return fail(QStringLiteral("the printout was cut short (%1)").arg(FullDiskReason()));
-    if (!SyncToDisk(file))
-        return fail(file.errorString());
     file.close();
-    if (QFileInfo::exists(m_resolvedTarget))
-        QFile::setPermissions(temporary, QFile::permissions(m_resolvedTarget));
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(m_resolvedTarget).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    m_temporary.clear();
-    return true;
+    if (const std::string reason = m_temporary->Commit(); !reason.empty())
+        return fail(ReasonText(m_target, reason));
+    m_temporary.reset();
+    return {};
 }
 
 ScopedWriteLimit::ScopedWriteLimit(qint64 limit) : m_previous(g_writeLimit.exchange(limit)) {}

@@ -6,11 +6,14 @@
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "framework/dialog_template.h"
+#include "scratch_folder.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QLineEdit>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +41,15 @@ void Check(bool condition, const char* what) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a runtime folder Qt makes one in the temporary directory and
+    // leaves it: it gets one inside the run's scratch folder.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const std::string& folder = tervane::fuzz::MakeScratchFolder("fuzz-dialog-template");
+        Check(!folder.empty(), "no scratch folder");
+        const std::string runtime = folder + "/runtime";
+        Check(::mkdir(runtime.c_str(), 0700) == 0, "no runtime folder");
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+    }
     static int argc = 1;
     static char name[] = "fuzz_dialog_template";
     static char* argv[] = {name, nullptr};

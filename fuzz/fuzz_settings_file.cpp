@@ -4,6 +4,7 @@
 // four entries, none empty, none twice; and the list written back and read
 // again is the same list.
 #include "app/settings_file.h"
+#include "scratch_folder.h"
 
 #include <QString>
 
@@ -33,21 +34,11 @@ void Check(bool condition, const char* what) {
 // The harness's own folder, removed when the process ends.
 std::string g_folder;
 
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(g_folder, ignored);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/fuzz-settings-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    Check(::mkdtemp(buffer.data()) != nullptr, "no temporary folder");
-    g_folder = buffer.data();
-    std::atexit(RemoveFolder);
+    g_folder = tervane::fuzz::MakeScratchFolder("fuzz-settings");
+    Check(!g_folder.empty(), "no temporary folder");
     return 0;
 }
 

@@ -15,15 +15,15 @@ ToothSizeFault CheckToothSize(double value) {
 }
 
 bool UsablePressureAngle(double degrees) {
-    return degrees > 0.0 && degrees <= kMaxPressureAngle;
+    return rules::kPressureAngle.Holds(degrees);
 }
 
 std::string ToothSizeRangeText() {
-    return "a tooth size from 1e-06 to 1e+06";
+    return "a tooth size from " + rules::RangeText(rules::kModule);
 }
 
 std::string PressureAngleRangeText() {
-    return "a pressure angle above 0 and at most 45 degrees";
+    return "a pressure angle " + rules::BoundsPhrase(rules::kPressureAngle);
 }
 
 std::string ToothSizeFaultText(ToothSizeFault fault) {
@@ -33,9 +33,9 @@ std::string ToothSizeFaultText(ToothSizeFault fault) {
     case ToothSizeFault::NotPositive:
         return "not above 0";
     case ToothSizeFault::TooSmall:
-        return "too small: below 1e-06";
+        return rules::TooSmallText(rules::kModule);
     case ToothSizeFault::TooLarge:
-        return "too large: above 1e+06";
+        return rules::TooLargeText(rules::kModule);
     }
     return {};
 }

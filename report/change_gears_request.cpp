@@ -1,6 +1,7 @@
 #include "report/change_gears_request.h"
 
 #include "common/number_text.h"
+#include "common/quoted_text.h"
 
 #include <cctype>
 #include <charconv>
@@ -13,13 +14,16 @@ std::string Trim(std::string_view text) {
     return std::string(TrimBlanks(text));
 }
 
-std::string Shown(std::string_view text) {
-    std::string shown;
-    for (char c : text.substr(0, 40))
-        shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-    if (text.size() > 40)
-        shown += "...";
-    return "'" + shown + "'";
+// An exact number as ReadRational reads it, a signed zero ("-0", "-0/3")
+// read as zero: it is a number, and the field's own bound decides.
+RationalRead ReadExact(std::string_view text) {
+    const std::string_view trimmed = TrimBlanks(text);
+    if (!trimmed.empty() && trimmed.front() == '-') {
+        const RationalRead magnitude = ReadRational(trimmed.substr(1));
+        if (magnitude.value && magnitude.value->num == 0)
+            return magnitude;
+    }
+    return ReadRational(text);
 }
 
 std::optional<int> ReadWhole(std::string_view text, int lo, int hi) {
@@ -37,49 +41,68 @@ std::optional<int> ReadWhole(std::string_view text, int lo, int hi) {
 }
 
 std::optional<double> ReadPositive(std::string_view text) {
-    const RationalRead read = ReadRational(text);
+    const RationalRead read = ReadExact(text);
     if (!read.value || read.value->num == 0)
         return std::nullopt;
     return read.value->ToDouble();
 }
 
-}  // namespace
-
-const char* OptionName(ChangeGearField field) {
-    switch (field) {
-    case ChangeGearField::Set:
-        return "--set";
-    case ChangeGearField::Shape:
-        return "--shape";
-    case ChangeGearField::Target:
-        return "--target";
-    case ChangeGearField::Thread:
-        return "--thread";
-    case ChangeGearField::Leadscrew:
-        return "--leadscrew";
-    case ChangeGearField::Fixed:
-        return "--fixed";
-    case ChangeGearField::Range:
-        return "--range";
-    case ChangeGearField::Ppm:
-        return "--ppm";
-    case ChangeGearField::Max:
-        return "--max";
-    case ChangeGearField::Buy:
-        return "--buy";
-    case ChangeGearField::Module:
-        return "--module";
-    case ChangeGearField::Pitch:
-        return "--pitch";
-    case ChangeGearField::MinDistance:
-        return "--min-distance";
-    case ChangeGearField::MaxDistance:
-        return "--max-distance";
-    }
-    return "";
+// A distance without a tooth size: "--min-distance needs the tooth size:
+// give --module or --pitch" on the command line; in a window, whose Tooth
+// size field takes either, "a distance needs the tooth size: give the
+// Tooth size".
+std::string NeedsToothSize(ChangeGearField distance, rules::Surface surface) {
+    if (surface == rules::Surface::Window)
+        return "a distance needs the tooth size: give the " +
+               std::string(rules::kModuleNames.label);
+    return std::string(FieldNamesOf(distance).option) + " needs the tooth size: give " +
+           std::string(rules::kModuleNames.option) + " or " +
+           std::string(rules::kPitchNames.option);
 }
 
-PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int undercutTeeth) {
+}  // namespace
+
+const rules::FieldNames& FieldNamesOf(ChangeGearField field) {
+    switch (field) {
+    case ChangeGearField::Set:
+        return rules::kGearSetNames;
+    case ChangeGearField::Shape:
+        return rules::kShapeNames;
+    case ChangeGearField::Target:
+        return rules::kReductionNames;
+    case ChangeGearField::Thread:
+        return rules::kThreadNames;
+    case ChangeGearField::Leadscrew:
+        return rules::kLeadscrewNames;
+    case ChangeGearField::Fixed:
+        return rules::kFixedNames;
+    case ChangeGearField::Range:
+        return rules::kRangeNames;
+    case ChangeGearField::Ppm:
+        return rules::kPpm.names;
+    case ChangeGearField::Max:
+        return rules::kListedTrains.names;
+    case ChangeGearField::Buy:
+        return rules::kBuyTeeth.names;
+    case ChangeGearField::Module:
+        return rules::kModuleNames;
+    case ChangeGearField::Pitch:
+        return rules::kPitchNames;
+    case ChangeGearField::MinDistance:
+        return rules::kMinDistanceNames;
+    case ChangeGearField::MaxDistance:
+        return rules::kMaxDistanceNames;
+    }
+    return rules::kGearSetNames;
+}
+
+const char* OptionName(ChangeGearField field) {
+    // The names are literals: their views end in a NUL.
+    return FieldNamesOf(field).option.data();
+}
+
+PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int undercutTeeth,
+                                       rules::Surface surface) {
     PreparedChangeGears out;
     ChangeGearProblem& problem = out.problem;
     ChangeGearRequest& canonical = out.canonical;
@@ -100,8 +123,8 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
 
     const std::optional<TrainShape> shape = ShapeFromName(Trim(request.shape));
     if (!shape)
-        return refuse(ChangeGearField::Shape,
-                      "expected simple, compound or double-compound, got " + Shown(request.shape));
+        return refuse(ChangeGearField::Shape, "expected simple, compound or double-compound, got " +
+                                                  QuoteUserText(request.shape));
     problem.shape = *shape;
     canonical.shape = ShapeName(*shape);
 
@@ -117,11 +140,11 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
             return refuse(ChangeGearField::Leadscrew, "a leadscrew goes with a thread only");
         if (!Trim(request.fixed).empty())
             return refuse(ChangeGearField::Fixed, "a fixed gearing goes with a thread only");
-        const RationalRead target = ReadRational(request.target);
+        const RationalRead target = ReadExact(request.target);
         if (!target.value)
             return refuse(ChangeGearField::Target,
                           "expected a reduction above 0 as a decimal or a fraction P/Q (" +
-                              target.error + "), got " + Shown(request.target));
+                              target.error + "), got " + QuoteUserText(request.target));
         if (target.value->num == 0)
             return refuse(ChangeGearField::Target, "the reduction must be above 0");
         problem.target = {*target.value, 0};
@@ -129,21 +152,22 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
     } else {
         const PitchRead thread = ReadPitch(request.thread);
         if (!thread.value)
-            return refuse(ChangeGearField::Thread, thread.error + ", got " + Shown(request.thread));
+            return refuse(ChangeGearField::Thread,
+                          thread.error + ", got " + QuoteUserText(request.thread));
         if (Trim(request.leadscrew).empty())
             return refuse(ChangeGearField::Leadscrew,
                           "a thread needs the leadscrew's pitch (for example 8tpi or 3mm)");
         const PitchRead leadscrew = ReadPitch(request.leadscrew);
         if (!leadscrew.value)
             return refuse(ChangeGearField::Leadscrew,
-                          leadscrew.error + ", got " + Shown(request.leadscrew));
+                          leadscrew.error + ", got " + QuoteUserText(request.leadscrew));
         Rational fixed{1, 1};
         if (!Trim(request.fixed).empty()) {
-            const RationalRead read = ReadRational(request.fixed);
+            const RationalRead read = ReadExact(request.fixed);
             if (!read.value || read.value->num == 0)
-                return refuse(
-                    ChangeGearField::Fixed,
-                    "expected a ratio above 0 such as 1/2 or 0.5, got " + Shown(request.fixed));
+                return refuse(ChangeGearField::Fixed,
+                              "expected a ratio above 0 such as 1/2 or 0.5, got " +
+                                  QuoteUserText(request.fixed));
             fixed = *read.value;
         }
         const std::optional<ReductionValue> reduction =
@@ -163,28 +187,35 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
     if (hasRange && hasPpm)
         return refuse(ChangeGearField::Ppm, "give either a range or a ppm accuracy, not both");
     if (hasPpm) {
-        const RationalRead ppm = ReadRational(request.ppm);
-        if (!ppm.value || ppm.value->den > 1'000'000 || ppm.value->num > ppm.value->den * 1'000'000)
+        const RationalRead ppm = ReadExact(request.ppm);
+        std::int64_t decimals = 1;
+        for (int i = 0; i < rules::kPpmDecimals; ++i)
+            decimals *= 10;
+        const std::int64_t most = rules::kPpm.maximum;
+        if (!ppm.value || ppm.value->den > decimals || ppm.value->num > ppm.value->den * most)
             return refuse(ChangeGearField::Ppm,
-                          "expected parts per million, 0 to 1000000 with at most 6 decimals, got " +
-                              Shown(request.ppm));
+                          "expected parts per million, " + rules::RangeText(rules::kPpm) +
+                              " with at most " + std::to_string(rules::kPpmDecimals) +
+                              " decimals, got " + QuoteUserText(request.ppm));
         problem.accuracy = {AccuracyKind::Relative, *ppm.value};
         canonical.ppm = Trim(request.ppm);
         canonical.range.clear();
     } else {
         const std::string text = hasRange ? Trim(request.range) : kDefaultRange;
-        const RationalRead range = ReadRational(text);
+        const RationalRead range = ReadExact(text);
         if (!range.value)
-            return refuse(ChangeGearField::Range,
-                          "expected a range of 0 or more (0: exact), got " + Shown(request.range));
+            return refuse(ChangeGearField::Range, "expected a range of 0 or more (0: exact), got " +
+                                                      QuoteUserText(request.range));
         problem.accuracy = {AccuracyKind::Absolute, *range.value};
         canonical.range = text;
     }
 
-    const std::optional<int> max = ReadWhole(request.max, 1, kMaxListedTrains);
+    const std::optional<int> max =
+        ReadWhole(request.max, rules::kListedTrains.minimum, rules::kListedTrains.maximum);
     if (!max)
-        return refuse(ChangeGearField::Max,
-                      "expected a whole number 1 to 1000000, got " + Shown(request.max));
+        return refuse(ChangeGearField::Max, "expected a whole number " +
+                                                rules::RangeText(rules::kListedTrains) + ", got " +
+                                                QuoteUserText(request.max));
     problem.maxTrains = *max;
     canonical.max = std::to_string(*max);
     problem.allArrangements = request.arrangements;
@@ -194,14 +225,16 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
         const std::size_t dash = text.find('-');
         std::optional<int> first, last;
         if (dash != std::string::npos) {
-            first = ReadWhole(text.substr(0, dash), kMinGearTeeth, kMaxGearTeeth);
-            last = ReadWhole(text.substr(dash + 1), kMinGearTeeth, kMaxGearTeeth);
+            first =
+                ReadWhole(text.substr(0, dash), rules::kBuyTeeth.minimum, rules::kBuyTeeth.maximum);
+            last = ReadWhole(text.substr(dash + 1), rules::kBuyTeeth.minimum,
+                             rules::kBuyTeeth.maximum);
         }
-        if (!first || !last || *first > *last || *last - *first >= kMaxBuySpan)
+        if (!first || !last || *first > *last || *last - *first >= rules::kMaxBuySpan)
             return refuse(ChangeGearField::Buy,
-                          "expected tooth counts A-B (1 to 32767, A <= B, at most 2000 of "
-                          "them), got " +
-                              Shown(request.buy));
+                          "expected tooth counts A-B (" + rules::RangeText(rules::kBuyTeeth) +
+                              ", A <= B, at most " + std::to_string(rules::kMaxBuySpan) +
+                              " of them), got " + QuoteUserText(request.buy));
         out.buy = std::make_pair(*first, *last);
         canonical.buy = std::to_string(*first) + "-" + std::to_string(*last);
     }
@@ -218,7 +251,7 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
             return refuse(field, std::string("expected a ") +
                                      (hasModule ? "module (mm)" : "diametral pitch (per inch)") +
                                      " above 0, got " +
-                                     Shown(hasModule ? request.module : request.pitch));
+                                     QuoteUserText(hasModule ? request.module : request.pitch));
         problem.constraints.toothSize = hasModule ? *size : 1.0 / *size;
     }
     const struct {
@@ -232,13 +265,12 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
         if (Trim(d.text).empty())
             continue;
         if (!hasModule && !hasPitch)
-            return refuse(d.field, std::string(OptionName(d.field)) +
-                                       " needs the tooth size: give --module or --pitch");
-        const RationalRead read = ReadRational(d.text);
+            return refuse(d.field, NeedsToothSize(d.field, surface));
+        const RationalRead read = ReadExact(d.text);
         if (!read.value)
             return refuse(d.field, "expected a distance of 0 or more (" +
                                        std::string(hasModule ? "mm" : "inches") + "), got " +
-                                       Shown(d.text));
+                                       QuoteUserText(d.text));
         d.into = read.value->ToDouble();
     }
     if (problem.constraints.minDistance && problem.constraints.maxDistance &&

@@ -3,6 +3,7 @@
 // and checked, the first refusal named by its field.
 #pragma once
 
+#include "common/field_rules.h"
 #include "solver/change_gears.h"
 
 #include <optional>
@@ -27,6 +28,8 @@ enum class ChangeGearField {
     MinDistance,
     MaxDistance,
 };
+// The field's names (common/field_rules.h).
+const rules::FieldNames& FieldNamesOf(ChangeGearField field);
 // The command line's name: "--set", "--min-distance".
 const char* OptionName(ChangeGearField field);
 
@@ -52,8 +55,8 @@ struct ChangeGearRequest {
 };
 
 inline constexpr const char* kDefaultRange = "0.001";
-inline constexpr int kMaxListedTrains = 1'000'000;
-inline constexpr int kMaxBuySpan = 2000;
+inline constexpr int kMaxListedTrains = rules::kListedTrains.maximum;
+inline constexpr int kMaxBuySpan = rules::kMaxBuySpan;
 
 // The thread a problem was stated as.
 struct ThreadStatement {
@@ -75,6 +78,12 @@ struct PreparedChangeGears {
 };
 
 // `undercutTeeth`: the fewest teeth cut without undercut (for noUndercut).
-PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int undercutTeeth);
+// A refusal that speaks of other fields names them in the words of
+// `surface` (the window's labels, or the command line's options); the
+// refused field itself is named by whoever shows the refusal.
+// A number with a minus sign that is zero ("-0") is zero: refused where the
+// field must be above 0, taken where 0 is allowed.
+PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int undercutTeeth,
+                                       rules::Surface surface = rules::Surface::CommandLine);
 
 }  // namespace tervane::report

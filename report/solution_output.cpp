@@ -1,19 +1,22 @@
 #include "report/solution_output.h"
 
+#include "common/atomic_file.h"
+#include "common/number_text.h"
 #include "report/output_sink.h"
 #include "report/value_text.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <sstream>
 
 namespace tervane::report {
@@ -22,10 +25,6 @@ namespace {
 
 char* WriteInteger(char* out, int value) {
     return std::to_chars(out, out + 12, value).ptr;
-}
-
-void AppendJsonString(OutputSink& out, std::string_view text) {
-    out.Commit(WriteJsonString(out.Reserve(JsonStringRoom(text.size())), text));
 }
 
 char* WriteLine(char* out, GearTrainConfig config, const FoundSolution& s) {
@@ -169,6 +168,121 @@ const std::string* ExtraAt(const std::vector<std::string>& extras, std::size_t i
     return i < extras.size() ? &extras[i] : nullptr;
 }
 
+// A number of the report in json: nlohmann::json's own number for a finite
+// value; one that is not finite, which json cannot hold as a number, as
+// the string "inf", "-inf" or "nan".
+void SetJsonNumber(nlohmann::ordered_json& slot, double value) {
+    if (std::isfinite(value))
+        slot = value;
+    else
+        slot = FormatGeneral(value);
+}
+
+// A dumped object with the caller's members (text that starts with a
+// comma, see ReportExtras) put in before its closing brace.
+void AppendWithMembers(OutputSink& out, const std::string& object, const std::string* members) {
+    if (!members) {
+        out.Append(object);
+        return;
+    }
+    out.Append(std::string_view(object).substr(0, object.size() - 1));
+    out.Append(*members);
+    out.Append("}");
+}
+
+using Json = nlohmann::ordered_json;
+
+// The solutions' json objects, {"line", "difference", "reduction",
+// "teeth"}, a block of them at a time: the block's objects are made once
+// and filled in place for each block in turn (their members keep their
+// storage), and a block without the caller's members is dumped as one
+// array. A million solutions thus cost the objects of one block, not a
+// document of a gigabyte.
+class SolutionBlock {
+public:
+    // Few enough that the block's objects and their text stay in the
+    // processor's cache: a block of 4096 takes a third longer to write.
+    static constexpr std::size_t kSize = 128;
+
+    explicit SolutionBlock(GearTrainConfig config) : m_config(config) {
+        m_prototype["line"] = std::string();
+        m_prototype["difference"] = 0.0;
+        m_prototype["reduction"] = 0.0;
+        m_prototype["teeth"] = Json(std::vector<int>(static_cast<std::size_t>(GearCount(config))));
+    }
+
+    // Fills the block with `solutions` (at most kSize).
+    void Fill(std::span<const FoundSolution> solutions) {
+        Json::array_t& objects = m_objects.get_ref<Json::array_t&>();
+        objects.resize(solutions.size(), m_prototype);
+        for (std::size_t k = 0; k < solutions.size(); ++k) {
+            // The members in the prototype's order.
+            auto member = objects[k].get_ref<Json::object_t&>().begin();
+            const FoundSolution& s = solutions[k];
+            char line[kMaxSolutionLineChars];
+            member->second.get_ref<std::string&>().assign(line, WriteLine(line, m_config, s));
+            SetJsonNumber((++member)->second, s.difference);
+            SetJsonNumber((++member)->second, s.reduction);
+            Json::array_t& teeth = (++member)->second.get_ref<Json::array_t&>();
+            for (std::size_t g = 0; g < teeth.size(); ++g)
+                teeth[g] = s.teeth[g];
+        }
+    }
+
+    // The block as nlohmann::json dumps it: an array of the objects.
+    std::string DumpAll() const { return m_objects.dump(); }
+    // One object of the block.
+    std::string Dump(std::size_t k) const { return m_objects[k].dump(); }
+
+private:
+    GearTrainConfig m_config;
+    Json m_prototype;
+    Json m_objects = Json::array();
+};
+
+// The document {"config", "outcome", "count", "solutions": [...]} that
+// nlohmann::json dumps, written as it goes rather than built whole: the
+// document is dumped with its list empty and opened there, and the
+// solutions are dumped a block at a time into the list. The caller's
+// members (text, see ReportExtras) go in where they belong.
+void WriteJson(const SearchReport& report, OutputSink& out) {
+    Json document;
+    document["config"] = ConfigName(report.config);
+    document["outcome"] = OutcomeName(report.result.outcome);
+    document["count"] = report.result.count;
+    document["solutions"] = Json::array();
+    const std::string frame = document.dump();
+    // The list is the last member: the frame ends in ,"solutions":[]}.
+    constexpr std::string_view kList = ",\"solutions\":[";
+    const std::size_t list = frame.size() - kList.size() - 2;
+    out.Append(std::string_view(frame).substr(0, list));
+    out.Append(report.extras.jsonMembers);
+    out.Append(kList);
+    const std::vector<std::string>& fields = report.extras.jsonFields;
+    SolutionBlock block(report.config);
+    const std::size_t count = report.solutions.size();
+    for (std::size_t from = 0; from < count && !out.failed(); from += SolutionBlock::kSize) {
+        const std::size_t size = std::min(SolutionBlock::kSize, count - from);
+        block.Fill(std::span(report.solutions).subspan(from, size));
+        if (from > 0)
+            out.Append(",");
+        if (fields.empty()) {
+            const std::string objects = block.DumpAll();
+            out.Append(std::string_view(objects).substr(1, objects.size() - 2));
+            continue;
+        }
+        for (std::size_t k = 0; k < size && !out.failed(); ++k) {
+            if (k > 0)
+                out.Append(",");
+            AppendWithMembers(out, block.Dump(k), ExtraAt(fields, from + k));
+        }
+    }
+    if (out.failed())
+        return;
+    out.Append(std::string_view(frame).substr(frame.size() - 2));
+    out.Append("\n");
+}
+
 }  // namespace
 
 void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink& out) {
@@ -208,70 +322,9 @@ void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink&
             out.Commit(at);
         });
         break;
-    case OutputFormat::Json: {
-        // The document nlohmann::json would dump, written one solution at a
-        // time instead of built whole first.
-        out.Append("{\"config\":");
-        AppendJsonString(out, ConfigName(config));
-        out.Append(",\"outcome\":");
-        AppendJsonString(out, OutcomeName(report.result.outcome));
-        out.Append(",\"count\":" + std::to_string(report.result.count));
-        out.Append(extras.jsonMembers);
-        out.Append(",\"solutions\":[");
-        // The numbers of a block of solutions are written together (see
-        // JsonNumbers), then the solutions one by one.
-        constexpr std::size_t kBlock = 4096;
-        JsonNumbers numbers;
-        std::vector<double> values;
-        values.reserve(2 * kBlock);
-        const std::size_t count = report.solutions.size();
-        for (std::size_t from = 0; from < count && !out.failed(); from += kBlock) {
-            const std::size_t to = std::min(count, from + kBlock);
-            values.clear();
-            for (std::size_t i = from; i < to; ++i) {
-                values.push_back(report.solutions[i].difference);
-                values.push_back(report.solutions[i].reduction);
-            }
-            numbers.Write(values);
-            for (std::size_t i = from; i < to && !out.failed(); ++i) {
-                const FoundSolution& s = report.solutions[i];
-                out.Append(i == 0 ? "{\"line\":" : ",{\"line\":");
-                char line[kMaxSolutionLineChars];
-                AppendJsonString(
-                    out, std::string_view(
-                             line, static_cast<std::size_t>(WriteLine(line, config, s) - line)));
-                constexpr std::string_view kDifference = ",\"difference\":";
-                constexpr std::string_view kReduction = ",\"reduction\":";
-                constexpr std::string_view kTeeth = ",\"teeth\":[";
-                const std::string_view difference = numbers.At(2 * (i - from));
-                const std::string_view reduction = numbers.At(2 * (i - from) + 1);
-                char* at = out.Reserve(kDifference.size() + difference.size() + kReduction.size() +
-                                       reduction.size() + kTeeth.size() + 12 * kGearSlots + 2);
-                at = std::copy(kDifference.begin(), kDifference.end(), at);
-                at = std::copy(difference.begin(), difference.end(), at);
-                at = std::copy(kReduction.begin(), kReduction.end(), at);
-                at = std::copy(reduction.begin(), reduction.end(), at);
-                at = std::copy(kTeeth.begin(), kTeeth.end(), at);
-                for (int g = 0; g < gears; ++g) {
-                    if (g > 0)
-                        *at++ = ',';
-                    at = WriteInteger(at, s.teeth[static_cast<std::size_t>(g)]);
-                }
-                *at++ = ']';
-                if (const std::string* extra = ExtraAt(extras.jsonFields, i)) {
-                    out.Commit(at);
-                    out.Append(*extra);
-                    at = out.Reserve(1);
-                }
-                *at++ = '}';
-                out.Commit(at);
-            }
-        }
-        if (out.failed())
-            return;
-        out.Append("]}\n");
+    case OutputFormat::Json:
+        WriteJson(report, out);
         break;
-    }
     }
 }
 
@@ -326,25 +379,11 @@ std::string ExportSolutionsText(const ListedSolutions& listed, OutputFormat form
 }
 
 bool ExportSolutions(const std::string& path, const ListedSolutions& listed, std::string* reason) {
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        if (reason)
-            *reason = errno != 0 ? std::strerror(errno) : std::string();
-        return false;
-    }
-    OutputSink sink(file);
-    WriteSolutions(ReportOfLines(listed), ExportFormatOf(path), sink);
-    bool written = sink.Flush();
-    std::string why = sink.reason();
-    file.close();
-    if (written && file.fail()) {
-        written = false;
-        why = errno != 0 ? std::strerror(errno) : std::string();
-    }
-    if (!written && reason)
-        *reason = why;
-    return written;
+    const std::string failure =
+        WriteFileAtomically(path, ExportSolutionsText(listed, ExportFormatOf(path)));
+    if (!failure.empty() && reason)
+        *reason = failure;
+    return failure.empty();
 }
 
 }  // namespace tervane::report

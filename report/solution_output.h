@@ -58,7 +58,9 @@ class OutputSink;
 // failed write; the caller flushes the sink and asks it whether all arrived.
 // csv: "difference,reduction,N1,...", numbers in "%.17g"; json: {"config",
 // "outcome", "count", "solutions": [{"line", "difference", "reduction",
-// "teeth"}]}, the document nlohmann::json would dump (see value_text.h).
+// "teeth"}]}, dumped by nlohmann::json a block of solutions at a time (the
+// document it would dump whole; numbers that are not finite as the
+// strings "inf", "-inf", "nan").
 void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink& out);
 
 // A list of solution lines with the configuration and the target they were
@@ -86,9 +88,9 @@ OutputFormat ExportFormatOf(std::string_view path);
 // The csv or json text of listed solutions.
 std::string ExportSolutionsText(const ListedSolutions& listed, OutputFormat format);
 
-// Writes listed solutions to `path`, json or csv by its extension. False
-// with the system's reason (when it gives one) if the file could not be
-// written whole.
+// Writes listed solutions to `path`, json or csv by its extension, through
+// the atomic writer. False with the reason if the file could not be
+// written whole; the file that was there is then as it was.
 bool ExportSolutions(const std::string& path, const ListedSolutions& listed,
                      std::string* reason = nullptr);
 

@@ -1,14 +1,11 @@
 #include "solver/compact_ratio_table.h"
 
+#include "solver/phases.h"
+
 #include <algorithm>
 #include <array>
-#include <barrier>
 #include <cmath>
-#include <latch>
 #include <numeric>
-#include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace tervane {
@@ -27,42 +24,6 @@ constexpr std::size_t kCountersShare = 2;
 // The part `part` of `parts` about equal parts of [0, count).
 std::pair<std::size_t, std::size_t> PartOf(std::size_t count, std::size_t part, std::size_t parts) {
     return {count * part / parts, count * (part + 1) / parts};
-}
-
-// Runs each of `phases` (functions of the part and the number of parts)
-// on up to `threads` threads, the caller's among them, every thread ending
-// a phase before any starts the next. The threads are started once for all
-// phases; as many as can be started take part.
-template <typename... Phases>
-void InPhases(std::size_t threads, const Phases&... phases) {
-    std::size_t parts = 1;
-    std::optional<std::barrier<>> sync;
-    const auto run = [&](std::size_t part) {
-        const auto wait = [&] {
-            if (parts > 1)
-                sync->arrive_and_wait();
-        };
-        ((phases(part, parts), wait()), ...);
-    };
-    std::vector<std::thread> helpers;
-    std::latch go(1);
-    for (std::size_t p = 1; p < threads; ++p) {
-        try {
-            helpers.emplace_back([&, p] {
-                go.wait();
-                run(p);
-            });
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    parts = helpers.size() + 1;
-    if (parts > 1)
-        sync.emplace(static_cast<std::ptrdiff_t>(parts));
-    go.count_down();
-    run(0);
-    for (std::thread& helper : helpers)
-        helper.join();
 }
 
 // Sorts a run of entries whose top bits (below `topBit`) are about evenly

@@ -1,6 +1,7 @@
 #include "solver/gear_set.h"
 
 #include "common/number_text.h"
+#include "common/quoted_text.h"
 
 #include <cctype>
 #include <charconv>
@@ -28,22 +29,9 @@ std::optional<int> ReadCount(std::string_view text, int limit) {
     return value;
 }
 
-std::string Quoted(std::string_view item) {
-    std::string shown;
-    for (char c : item.substr(0, 40)) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            shown += '?';
-        else
-            shown += c;
-    }
-    if (item.size() > 40)
-        shown += "...";
-    return "'" + shown + "'";
-}
-
 // One item into the set; empty, or why not.
 std::string ReadItem(std::string_view item, GearSet& set) {
-    const std::string bad = "the gear item " + Quoted(item) +
+    const std::string bad = "the gear item " + QuoteUserText(item) +
                             " is not N, A-B or A-B/S with an optional xK or x* (tooth counts " +
                             std::to_string(kMinGearTeeth) + " to " + std::to_string(kMaxGearTeeth) +
                             ")";
@@ -84,7 +72,8 @@ std::string ReadItem(std::string_view item, GearSet& set) {
         if (!a || !b || !s || *s < 1)
             return bad;
         if (*a > *b)
-            return "the gear item " + Quoted(item) + " runs downwards; write A-B with A <= B";
+            return "the gear item " + QuoteUserText(item) +
+                   " runs downwards; write A-B with A <= B";
         first = *a;
         last = *b;
         step = *s;

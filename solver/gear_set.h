@@ -8,6 +8,8 @@
 // A file holds one item a line, `#` starting a comment.
 #pragma once
 
+#include "common/field_rules.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -15,8 +17,8 @@
 
 namespace tervane {
 
-inline constexpr int kMinGearTeeth = 1;
-inline constexpr int kMaxGearTeeth = 32767;
+inline constexpr int kMinGearTeeth = rules::kToothCount.minimum;
+inline constexpr int kMaxGearTeeth = rules::kToothCount.maximum;
 // "x*": no position limit can be reached with this many copies.
 inline constexpr int kUnlimitedCopies = 6;
 // Copies named one by one ("x7" and up) above what a train can use are kept.

@@ -7,6 +7,8 @@
 // cancel in pairs.
 #pragma once
 
+#include "common/field_rules.h"
+
 #include <array>
 #include <cmath>
 #include <optional>
@@ -49,16 +51,16 @@ struct ToothRange {
 
 using ToothRanges = std::array<ToothRange, kGearSlots>;
 
-// Upper bounds chosen so that every accepted solution keeps the fixed-width
-// line format (reduction below 100,000, tooth counts below 1,000,000), the
-// products of three tooth counts stay exact in a double (32767^3 < 2^53) and
-// spin ranges fit 16 bits. The form and the command line enforce the same.
-inline constexpr int kMinToothCount = 1;
-inline constexpr int kMaxToothCount = 32767;
-inline constexpr double kMinTargetReduction = 1.0;
-inline constexpr double kMaxTargetReduction = 99000.0;  // + range 500 < 100,000
-inline constexpr double kMinConvergenceRange = 0.0;
-inline constexpr double kMaxConvergenceRange = 500.0;
+// The bounds of the fields' rules (common/field_rules.h), which the form and
+// the command line enforce: every accepted solution keeps the fixed-width
+// line format, and the products of three tooth counts stay exact in a
+// double (32767^3 < 2^53).
+inline constexpr int kMinToothCount = rules::kToothCount.minimum;
+inline constexpr int kMaxToothCount = rules::kToothCount.maximum;
+inline constexpr double kMinTargetReduction = rules::kTargetReduction.minimum;
+inline constexpr double kMaxTargetReduction = rules::kTargetReduction.maximum;
+inline constexpr double kMinConvergenceRange = rules::kConvergenceRange.minimum;
+inline constexpr double kMaxConvergenceRange = rules::kConvergenceRange.maximum;
 
 // Number of tooth counts a solution line carries: 2, 4 or 6.
 constexpr int GearCount(GearTrainConfig config) {

@@ -4,15 +4,24 @@
 // its arguments: the stop polls up to each find, the find, the progress
 // report after each N1. The limit is applied at commit, and a stop poll
 // that says yes ends the search at that poll; the workers' later work is
-// dropped.
+// dropped. A slice is searched only up to the solutions the limit leaves
+// it after the finds of the slices before it, and none is handed out once
+// those finds hold the one that meets the limit, so that the workers do
+// not search (nor buffer) past it. What a worker throws ends its work and
+// reaches the caller's thread, if the commit comes to need that slice.
 #include "solver/search_engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 namespace tervane {
 
@@ -74,60 +83,90 @@ bool SearchEngine::CommitPolls(std::int64_t end) {
 
 namespace {
 
-// One N1 value's finds on their way from its worker to the committing
+// One slice's finds on their way from its worker to the committing
 // thread, guarded by the search's mutex.
 struct SliceChannel {
-    std::vector<SliceFind> finds;  // handed over, not yet committed
-    std::int64_t pollsMade = 0;    // every find before this poll is handed over
+    std::vector<std::vector<SliceFind>> finds;  // handed over, not yet committed
+    std::int64_t found = 0;                     // every find handed over, committed or not
+    std::int64_t pollsMade = 0;                 // every find before this poll is handed over
     bool done = false;
+    std::exception_ptr failure;  // what the worker threw searching the slice
 };
 
 // The state the workers and the committing thread share.
 class ParallelState {
 public:
-    ParallelState(int slices, int ahead)
-        : m_channels(static_cast<std::size_t>(slices)), m_ahead(ahead) {}
+    // `solutionsLeft`: the solutions the commit may still hand over; the
+    // one after them meets the limit and ends the search.
+    ParallelState(int slices, int ahead, std::int64_t solutionsLeft)
+        : m_channels(static_cast<std::size_t>(slices)), m_ahead(ahead), m_left(solutionsLeft) {}
 
-    // A worker's next slice, once it is few enough ahead of the commit;
-    // -1 when there is none or the search has ended.
-    int NextSlice() {
+    // A worker's next slice, once it is few enough ahead of the commit, and
+    // its limit; -1 when there is none, the search has ended, or the finds
+    // of the slices before it already hold the one that meets the limit
+    // (nothing after that one is committed).
+    std::pair<int, std::int64_t> NextSlice() {
         std::unique_lock lock(m_mutex);
         m_committed.wait(lock, [this] {
-            return m_cancel.load() || m_next >= Slices() || m_next < m_committedSlices + m_ahead;
+            return m_cancel.load() || m_next >= Slices() || m_next < m_committedSlices + m_ahead ||
+                   LimitOf(m_next) < 0;
         });
-        if (m_cancel.load() || m_next >= Slices())
-            return -1;
-        return m_next++;
+        if (m_cancel.load() || m_next >= Slices() || LimitOf(m_next) < 0)
+            return {-1, 0};
+        const int slice = m_next++;
+        return {slice, LimitOf(slice)};
     }
 
-    void Publish(int slice, std::vector<SliceFind>& finds, std::int64_t pollsMade, bool done) {
+    std::int64_t Publish(int slice, std::vector<SliceFind>& finds, std::int64_t pollsMade,
+                         bool done) {
+        // An exact copy: the worker's buffer is reused, and what waits for
+        // the commit takes no more memory than its finds.
+        std::vector<SliceFind> copy(finds.begin(), finds.end());
+        finds.clear();
+        std::int64_t limit = 0;
         {
             const std::lock_guard lock(m_mutex);
             SliceChannel& channel = m_channels[static_cast<std::size_t>(slice)];
-            if (channel.finds.empty())
-                channel.finds.swap(finds);
-            else
-                channel.finds.insert(channel.finds.end(), finds.begin(), finds.end());
-            finds.clear();
+            channel.found += static_cast<std::int64_t>(copy.size());
+            if (!copy.empty())
+                channel.finds.push_back(std::move(copy));
             channel.pollsMade = pollsMade;
             channel.done = done;
+            limit = LimitOf(slice);
+        }
+        m_handedOver.notify_one();
+        return limit;
+    }
+
+    // A worker that threw while searching `slice`: the commit rethrows it
+    // if it comes to need the slice.
+    void Fail(int slice, std::exception_ptr failure) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_channels[static_cast<std::size_t>(slice)].failure = std::move(failure);
         }
         m_handedOver.notify_one();
     }
 
     // Waits until the slice has something new, then takes it: its finds so
-    // far into `finds`, and whether it is done.
-    void Take(int slice, std::int64_t knownPolls, std::vector<SliceFind>& finds,
-              std::int64_t& pollsMade, bool& done) {
+    // far into `finds`, and whether it is done; what its worker threw
+    // instead, when it failed.
+    std::exception_ptr Take(int slice, std::int64_t knownPolls,
+                            std::vector<std::vector<SliceFind>>& finds, std::int64_t& pollsMade,
+                            bool& done) {
         std::unique_lock lock(m_mutex);
         SliceChannel& channel = m_channels[static_cast<std::size_t>(slice)];
         m_handedOver.wait(lock, [&] {
-            return channel.done || !channel.finds.empty() || channel.pollsMade > knownPolls;
+            return channel.done || channel.failure || !channel.finds.empty() ||
+                   channel.pollsMade > knownPolls;
         });
         finds.clear();
+        if (channel.failure)
+            return channel.failure;
         finds.swap(channel.finds);
         pollsMade = channel.pollsMade;
         done = channel.done;
+        return nullptr;
     }
 
     void Committed(int slices) {
@@ -151,12 +190,23 @@ public:
 
 private:
     int Slices() const { return static_cast<int>(m_channels.size()); }
+    // The finds `slice` may hand over before the one that meets the limit:
+    // the solutions left less the finds of the slices before it, which only
+    // grow (each slice's finds are the first of its own, in order), so the
+    // limit only falls. Slices are few (a few dozen per worker).
+    std::int64_t LimitOf(int slice) const {
+        std::int64_t before = 0;
+        for (int s = 0; s < slice; ++s)
+            before += m_channels[static_cast<std::size_t>(s)].found;
+        return m_left - before;
+    }
 
     std::mutex m_mutex;
     std::condition_variable m_handedOver;  // a worker handed finds or polls over
     std::condition_variable m_committed;   // the commit moved on, or ended
     std::vector<SliceChannel> m_channels;
     const int m_ahead;
+    const std::int64_t m_left;
     int m_next = 0;
     int m_committedSlices = 0;
     std::atomic<bool> m_cancel{false};
@@ -166,8 +216,9 @@ private:
 class ChannelOutlet final : public SliceOutlet {
 public:
     ChannelOutlet(ParallelState& state, int slice) : m_state(state), m_slice(slice) {}
-    void Publish(std::vector<SliceFind>& finds, std::int64_t pollsMade, bool done) override {
-        m_state.Publish(m_slice, finds, pollsMade, done);
+    std::int64_t Publish(std::vector<SliceFind>& finds, std::int64_t pollsMade,
+                         bool done) override {
+        return m_state.Publish(m_slice, finds, pollsMade, done);
     }
 
 private:
@@ -194,7 +245,7 @@ SearchResult SearchEngine::RunParallel(int threads, std::chrono::nanoseconds han
     if (threads > 1)
         m_buildTripleTableBy = started + alone;
     const auto tablesSettled = [this] {
-        return !m_pairTablePending && !m_tripleTableWanted;
+        return !m_pairTablePending && !m_tripleTableWanted && !m_n4PerN3TableWanted;
     };
     constexpr int kMaxTimedTogether = 64;
     auto mark = started;  // when the N1 values since the last clock read began
@@ -239,12 +290,20 @@ SearchResult SearchEngine::RunParallel(int threads, std::chrono::nanoseconds han
     // workers to balance, few enough that each is worth its hand-overs; on
     // as many workers as the rest's estimate gives each a share worth its
     // start.
+    // Where the limit will be met at the rate of solutions so far, the rest
+    // ends for the workers: those N1 values are the ones sliced (a limit
+    // met inside the first slice or two would leave the other workers
+    // nothing to do).
     const int remaining = upper - first + 1;
+    int span = remaining;
+    const double solutionsLeft = static_cast<double>(m_maxSolutions) - m_count;
+    if (findsPerN1 > 0.0 && solutionsLeft / findsPerN1 < remaining)
+        span = std::max(1, static_cast<int>(std::ceil(solutionsLeft / findsPerN1)));
     int wanted = threads;
     if (perN1.count() >= 0)
-        wanted = static_cast<int>(
-            std::clamp<std::int64_t>((perN1 * remaining) / kWorkPerWorker, 2, threads));
-    const int chunk = std::max(1, remaining / (wanted * kSlicesPerWorker));
+        wanted =
+            static_cast<int>(std::clamp<std::int64_t>((perN1 * span) / kWorkPerWorker, 2, threads));
+    const int chunk = std::max(1, span / (wanted * kSlicesPerWorker));
     const int slices = (remaining + chunk - 1) / chunk;
     const int workers = std::min(wanted, slices);
     // Tables that pay are built now, before the workers start, and shared.
@@ -252,8 +311,13 @@ SearchResult SearchEngine::RunParallel(int threads, std::chrono::nanoseconds han
         BuildPairTable();
     if (m_tripleTableWanted)
         BuildTripleTable(threads);
+    if (m_n4PerN3TableWanted)
+        BuildN4PerN3Table(threads);
     m_handOverEvery = handOverEvery;
-    ParallelState state(slices, kSlicesAheadPerWorker * workers);
+    // With the count at or above the limit (a negative limit among them)
+    // the next solution meets it.
+    ParallelState state(slices, kSlicesAheadPerWorker * workers,
+                        std::max<std::int64_t>(0, std::int64_t{m_maxSolutions} - m_count));
 
     const auto firstOf = [first, chunk](int slice) {
         return first + slice * chunk;
@@ -261,28 +325,54 @@ SearchResult SearchEngine::RunParallel(int threads, std::chrono::nanoseconds han
     const auto lastOf = [first, chunk, upper](int slice) {
         return std::min(upper, first + (slice + 1) * chunk - 1);
     };
+    // What a worker throws (the memory for its finds or its candidates
+    // running out) ends its work and goes to the commit, which rethrows it
+    // on the caller's thread if it comes to need that slice.
     const auto work = [&state, &firstOf, &lastOf](SearchEngine& engine) {
-        for (int slice = state.NextSlice(); slice >= 0; slice = state.NextSlice()) {
-            ChannelOutlet outlet(state, slice);
-            engine.SearchSlice(firstOf(slice), lastOf(slice), outlet, state.Cancelled());
+        for (auto [slice, limit] = state.NextSlice(); slice >= 0;
+             std::tie(slice, limit) = state.NextSlice()) {
+            try {
+                ChannelOutlet outlet(state, slice);
+                engine.SearchSlice(firstOf(slice), lastOf(slice), limit, outlet, state.Cancelled());
+            } catch (...) {
+                state.Fail(slice, std::current_exception());
+                return;
+            }
         }
     };
-    // However the commit ends (a stop, the limit, a hook that throws), the
-    // workers are told to end and are joined before anything they use goes
-    // (declared after all of it, the pool is destroyed first).
+    // However the commit ends (a stop, the limit, a hook that throws, a
+    // worker's failure), the workers are told to end and are joined before
+    // anything they use goes (declared after all of it, the pool is
+    // destroyed first).
     struct Pool {
         ParallelState& state;
         std::vector<std::unique_ptr<SearchEngine>> engines;
         std::vector<std::thread> threads;
-        ~Pool() {
+        void Join() {
             state.Cancel();
             for (std::thread& thread : threads)
                 thread.join();
+            threads.clear();
         }
+        ~Pool() { Join(); }
     } pool{state, {}, {}};
+    // As many workers as the system starts; with none, the rest is searched
+    // here, as Run does.
     for (int w = 0; w < workers; ++w) {
         pool.engines.push_back(std::unique_ptr<SearchEngine>(new SearchEngine(*this)));
-        pool.threads.emplace_back(work, std::ref(*pool.engines.back()));
+        try {
+            pool.threads.emplace_back(work, std::ref(*pool.engines.back()));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (pool.threads.empty()) {
+        for (m_n[0] = first; m_n[0] <= upper; ++m_n[0]) {
+            if (!SearchN2Loop())
+                break;
+            m_hooks.ReportProgress(ProgressPercent(m_n[0], lower, upper));
+        }
+        return {m_count, m_end.outcome, {TeethLeft(m_bounds, m_initialTeeth, m_end), m_rangesLeft}};
     }
 
     // The commit. `n1` is the N1 value being committed; the polls of the
@@ -308,25 +398,36 @@ SearchResult SearchEngine::RunParallel(int threads, std::chrono::nanoseconds han
                 return false;
         return CommitPolls(poll);
     };
-    std::vector<SliceFind> finds;
+    std::vector<std::vector<SliceFind>> finds;
     bool ended = false;
     for (int slice = 0; slice < slices && !ended; ++slice) {
         std::int64_t pollsMade = (std::int64_t{firstOf(slice)} - lower) * pollsPerN1;
         bool done = false;
         while (!done && !ended) {
-            state.Take(slice, pollsMade, finds, pollsMade, done);
-            for (const SliceFind& find : finds) {
-                if (!commitUpTo(find.pollsBefore)) {
-                    ended = true;
-                    break;
+            if (const std::exception_ptr failure =
+                    state.Take(slice, pollsMade, finds, pollsMade, done)) {
+                pool.Join();
+                std::rethrow_exception(failure);
+            }
+            for (const std::vector<SliceFind>& block : finds) {
+                for (const SliceFind& find : block) {
+                    if (!commitUpTo(find.pollsBefore)) {
+                        ended = true;
+                        break;
+                    }
+                    if (m_count >= m_maxSolutions) {
+                        m_end = {SearchOutcome::LimitReached, find.teeth};
+                        ended = true;
+                        break;
+                    }
+                    ++m_count;
+                    // The worker's expressions, so the worker's values.
+                    const double reduction = ComputeReduction(find.teeth);
+                    m_hooks.AcceptSolution(ReductionDifference(reduction, m_target), reduction,
+                                           find.teeth);
                 }
-                if (m_count >= m_maxSolutions) {
-                    m_end = {SearchOutcome::LimitReached, find.teeth};
-                    ended = true;
+                if (ended)
                     break;
-                }
-                ++m_count;
-                m_hooks.AcceptSolution(find.difference, find.reduction, find.teeth);
             }
             if (!ended && !commitUpTo(pollsMade))
                 ended = true;

@@ -104,7 +104,10 @@ SearchResult SearchGearTrains(const GearSearchInput& input, SearchHooks& hooks);
 // waits for the workers between calls, so a stop is seen at the poll where
 // the sequential search would see it, once the work before that poll is
 // done. Searches too small to gain from threads run on the caller's
-// thread alone.
+// thread alone. A worker's exception (its memory running out) is caught on
+// the worker and thrown again on the caller's thread, after the hook calls
+// before the work it stopped, once every worker has ended; a table whose
+// memory cannot be had is not built, and the search goes on without it.
 SearchResult SearchGearTrains(const GearSearchInput& input, SearchHooks& hooks, int threads);
 
 // The number of threads the machine runs at once (at least 1).

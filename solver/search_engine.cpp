@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace tervane {
 
@@ -14,6 +15,16 @@ namespace {
 // 1e-9 is far above that, so a skip never loses an accepted combination,
 // and everything not skipped is decided by the exact acceptance expression.
 constexpr double kMargin = 1e-9;
+
+// A worker hands its finds over at least every so many, so that its buffer
+// stays small and the limits of the slices after its own follow closely.
+constexpr std::size_t kFindsPerHandOver = 4096;
+
+// The memory the double reduction's table of N4 / N3 may take: N3 and N4
+// over 1..2000 take about 20 MB.
+constexpr std::size_t kMaxN4PerN3TableBytes = std::size_t{96} << 20;
+// The N3 values a plane needs for a lookup to cost less than their plans.
+constexpr std::int64_t kMinN3ForN4PerN3Table = 16;
 
 // Blocks of at most this many (N5, N6) pairs (every double and single
 // configuration has one pair) are cheaper to evaluate one by one.
@@ -63,18 +74,22 @@ std::int64_t CountOf(const SearchBounds& b, int gear) {
 bool SearchEngine::Accept(double reduction) {
     if (!MeetsConfigRules(m_config, m_n))
         return true;
-    if (m_count >= m_maxSolutions) {
+    if (m_count >= m_limit) {
         m_end = {SearchOutcome::LimitReached, m_n};
         if (m_outlet)
-            m_finds.push_back({0.0, reduction, m_n, m_pollIndex});
+            m_finds.push_back({m_n, m_pollIndex});
         return false;
     }
     ++m_count;
-    if (m_outlet)
-        m_finds.push_back({ReductionDifference(reduction, m_target), reduction, m_n, m_pollIndex});
-    else
+    if (!m_outlet) {
         m_hooks.AcceptSolution(ReductionDifference(reduction, m_target), reduction, m_n);
-    return true;
+        return true;
+    }
+    m_finds.push_back({m_n, m_pollIndex});
+    if (m_finds.size() < kFindsPerHandOver)
+        return true;
+    Publish();
+    return !m_sliceNotNeeded;
 }
 
 // One combination, decided as the nested loops decide it; in line, as the
@@ -109,7 +124,9 @@ SearchEngine::SearchEngine(const GearSearchInput& input, SearchHooks& hooks)
       m_initialTeeth(input.teeth),
       m_n(input.teeth),
       m_table(std::make_shared<const RatioTable>()),
-      m_tripleTable(std::make_shared<const CompactRatioTable>()) {
+      m_tripleTable(std::make_shared<const CompactRatioTable>()),
+      m_n4PerN3Table(std::make_shared<const CompactRatioTable>()) {
+    m_limit = m_maxSolutions;
     m_pollInterval = std::max<std::int64_t>(1, hooks.StopPollInterval());
     m_pollsBelow[4] = 1;
     for (int g = 3; g >= 1; --g)
@@ -165,6 +182,8 @@ void SearchEngine::SetUpBlockMethod() {
     const std::int64_t count5 = CountOf(m_bounds, 4);
     const std::int64_t blockPairs = count5 * CountOf(m_bounds, 5);
     m_singlePairBlock = blockPairs == 1;
+    if (m_singlePairBlock)
+        SetUpN4PerN3Table();
     if (m_window != Window::Finite || blockPairs <= kSmallBlockPairs || lo[4] < 1 || lo[5] < 1)
         return;
     if (m_config == GearTrainConfig::TripleEqualCompounds) {
@@ -193,6 +212,33 @@ void SearchEngine::SetUpBlockMethod() {
     m_tripleTableWanted =
         laterN4Loops * static_cast<double>(CountOf(m_bounds, 3)) > kTableBuildCost * triples;
     m_tripleTableBuildWork = triples;
+}
+
+// The double reduction's planes (N5 and N6 fixed, N3 and N4 free) without
+// the table of N4 / N3 cost a plan of the N4 loop per N3; with it, one
+// lookup per plane. The table pays when those plans would cost more than
+// kTableBuildCost times its building (a plan and an entry's building cost
+// about the same), and is built once they have cost about its building
+// (BuildTablesThatPay). The configurations with equal gears have a gear of
+// the plane fixed by N1 or N2 and need no table.
+void SearchEngine::SetUpN4PerN3Table() {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    if (m_config != GearTrainConfig::DoubleReduction || m_window != Window::Finite || !m_narrowN4 ||
+        lo[2] < 1 || lo[3] < 1 || lo[2] > hi[2] || lo[3] > hi[3])
+        return;
+    // Planes of a few N3 values, or small enough for the loops, gain
+    // nothing from a lookup.
+    const auto pairs = static_cast<std::size_t>(CountOf(m_bounds, 2) * CountOf(m_bounds, 3));
+    if (CountOf(m_bounds, 2) < kMinN3ForN4PerN3Table || m_combinationsBelow[2] <= kSmallSubtree ||
+        pairs > CompactRatioTable::kMaxTriples ||
+        CompactRatioTable::BytesFor(pairs) > kMaxN4PerN3TableBytes)
+        return;
+    const double plans = static_cast<double>(CountOf(m_bounds, 0)) *
+                         static_cast<double>(CountOf(m_bounds, 1)) *
+                         static_cast<double>(CountOf(m_bounds, 2));
+    m_n4PerN3TableBuildWork = static_cast<double>(pairs);
+    m_n4PerN3TableWanted = plans > kTableBuildCost * m_n4PerN3TableBuildWork;
 }
 
 void SearchEngine::BuildPairTable() {
@@ -226,6 +272,8 @@ bool SearchEngine::TableDue(double work, double buildWork) const {
 // Between N4 loops (where no plan depends on the block method), the tables
 // that are due (TableDue) are built.
 void SearchEngine::BuildTablesThatPay() {
+    if (m_n4PerN3TableWanted && TableDue(m_workWithoutN4PerN3Table, m_n4PerN3TableBuildWork))
+        BuildN4PerN3Table(m_tableBuildThreads);
     if (m_pairTablePending && TableDue(m_workWithoutPairTable, m_pairTableBuildWork))
         BuildPairTable();
     if (!m_tripleTableWanted)
@@ -250,20 +298,40 @@ SearchResult SearchEngine::Run() {
     return {m_count, m_end.outcome, {TeethLeft(m_bounds, m_initialTeeth, m_end), m_rangesLeft}};
 }
 
+// A table whose memory cannot be had is not built: the search goes on
+// without it, as it does where a table would not pay.
 void SearchEngine::BuildTripleTable(int threads) {
     const ToothCounts& lo = m_bounds.lower;
     const ToothCounts& hi = m_bounds.upper;
-    m_tripleTable = std::make_shared<const CompactRatioTable>(lo[3], hi[3], lo[4], hi[4], lo[5],
-                                                              hi[5], threads);
     m_tripleTableWanted = false;
+    try {
+        m_tripleTable = std::make_shared<const CompactRatioTable>(lo[3], hi[3], lo[4], hi[4], lo[5],
+                                                                  hi[5], threads);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
-void SearchEngine::SearchSlice(int first, int last, SliceOutlet& outlet,
+void SearchEngine::BuildN4PerN3Table(int threads) {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    m_n4PerN3TableWanted = false;
+    try {
+        m_n4PerN3Table =
+            std::make_shared<const CompactRatioTable>(1, 1, lo[2], hi[2], lo[3], hi[3], threads);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void SearchEngine::SearchSlice(int first, int last, std::int64_t limit, SliceOutlet& outlet,
                                const std::atomic<bool>& cancel) {
+    if (m_sliceProbe)
+        m_sliceProbe(first);
     m_outlet = &outlet;
     m_cancel = &cancel;
     m_pollIndex = (std::int64_t{first} - m_bounds.lower[0]) * PollsBelow(1);
     m_count = 0;
+    m_limit = limit;
+    m_sliceNotNeeded = false;
     m_finds.clear();
     m_pollCallsUnpublished = 0;
     m_published = std::chrono::steady_clock::now();
@@ -289,7 +357,14 @@ void SearchEngine::PublishNowAndThen() {
             return;
         m_published = now;
     }
-    m_outlet->Publish(m_finds, m_pollIndex, false);
+    Publish();
+}
+
+void SearchEngine::Publish() {
+    m_limit = m_outlet->Publish(m_finds, m_pollIndex, false);
+    // More finds than the slice may hand over: the limit is met at one of
+    // them or earlier, and nothing after them is committed.
+    m_sliceNotNeeded = m_count > m_limit;
 }
 
 // The N2 loop of the current N1: only the N2 whose reduction can reach the
@@ -433,9 +508,16 @@ bool SearchEngine::CollectEqualCompoundPlane() {
 }
 
 // One (N5, N6) pair per block (the double configurations): the N4 values
-// of each N3's plan, which are few.
+// of each N3's plan, which are few; where N4 = N2, the N3 values of one
+// window; where the table of N4 / N3 is built, the pairs of one lookup.
 bool SearchEngine::CollectSinglePairPlane() {
     const ToothCounts& lo = m_bounds.lower;
+    if (WantsN2EqualN4(m_config))
+        return CollectPlaneAtN4EqualN2();
+    if (!m_n4PerN3Table->empty())
+        return CollectPlaneByN4PerN3();
+    if (m_n4PerN3TableWanted)
+        m_workWithoutN4PerN3Table += static_cast<double>(m_n3Last - m_n3First + 1);
     for (m_n[2] = m_n3First; m_n[2] <= m_n3Last; ++m_n[2]) {
         if (!MayHoldSolutions(3, false))
             continue;
@@ -448,6 +530,52 @@ bool SearchEngine::CollectSinglePairPlane() {
         if (m_plane.size() > kMaxPlaneCandidates)
             return false;
     }
+    return true;
+}
+
+// N4 = N2 (double-n2-n4, double-both): reduction = c / N3 with
+// c = N2 N2 N6 / (N1 N5), so the accepted N3 lie between c / m_high and
+// c / m_low (unbounded above when m_low is not positive), among the N3
+// that the rules allow (N3 = N1 in double-both); two roundings, far below
+// the widening. The rules left (N3 unlike N2) are Accept's.
+bool SearchEngine::CollectPlaneAtN4EqualN2() {
+    const ToothCounts& lo = m_bounds.lower;
+    const ToothCounts& hi = m_bounds.upper;
+    const int n2 = m_n[1];
+    if (n2 < lo[3] || n2 > hi[3])
+        return true;
+    const double c = (static_cast<double>(n2) * n2 * lo[5]) / (static_cast<double>(m_n[0]) * lo[4]);
+    const int first =
+        m_high > 0.0 ? CeilClamped(c / m_high, m_n3First, m_n3Last + 1) : m_n3Last + 1;
+    const int last = m_low > 0.0 ? FloorClamped(c / m_low, m_n3First - 1, m_n3Last) : m_n3Last;
+    if (last - first >= static_cast<int>(kMaxPlaneCandidates))
+        return false;
+    for (int n3 = first; n3 <= last; ++n3)
+        m_plane.push_back({n3, n2, lo[4], lo[5]});
+    return true;
+}
+
+// The table of N4 / N3 (double reduction): reduction = (N4 / N3) / s with
+// s = N1 N5 / (N2 N6), one lookup per plane; the scale carries one rounding
+// more than the reduction, and the table's keys bound the quotients from
+// below and above, far inside the widening. Too many pairs (a wide window,
+// or one around a quotient of small numbers, which many pairs share) go to
+// the nested loops.
+bool SearchEngine::CollectPlaneByN4PerN3() {
+    const ToothCounts& lo = m_bounds.lower;
+    const double scale =
+        (static_cast<double>(m_n[0]) * lo[4]) / (static_cast<double>(m_n[1]) * lo[5]);
+    // Sorting a pair costs less than the plan of an N3: up to two pairs per
+    // N3 of the plane the lookup is the cheaper way.
+    const auto limit = std::max<std::size_t>(
+        kMaxPlaneCandidates, 2 * static_cast<std::size_t>(m_n3Last - m_n3First + 1));
+    m_candidates.clear();
+    if (!m_n4PerN3Table->Collect(m_low * scale, m_high * scale, limit, m_candidates))
+        return false;
+    // Codes increase with (N3, N4): sorted, they are in search order.
+    std::sort(m_candidates.begin(), m_candidates.end());
+    for (const std::uint32_t pair : m_candidates)
+        m_plane.push_back({m_n4PerN3Table->N5Of(pair), m_n4PerN3Table->N6Of(pair), lo[4], lo[5]});
     return true;
 }
 
@@ -786,7 +914,7 @@ bool SearchEngine::Polls(int gear, std::int64_t first, std::int64_t end) {
         // A worker counts the polls; the committing thread makes them.
         m_pollIndex += end - first;
         PublishNowAndThen();
-        return !m_cancel->load(std::memory_order_relaxed);
+        return !m_sliceNotNeeded && !m_cancel->load(std::memory_order_relaxed);
     }
     const std::int64_t start = m_pollIndex;
     const std::int64_t stop = start + (end - first);

@@ -17,7 +17,11 @@
 //            |                   N5 = N3), or a whole plane:
 //            |- SearchSmallSubtree              a few combinations: the loops
 //            |- CollectPlane + SearchPlane      candidates of the N3 x N4
-//            |                                  plane, then its polls
+//            |   |                              plane, then its polls
+//            |   |- CollectTriplePlane          N4 N6 / N5 lookups per N3
+//            |   `- CollectSinglePairPlane      the doubles: a plan per N3,
+//            |                                  one N4 / N3 lookup, or one
+//            |                                  N3 window where N4 = N2
 //            `- SearchN4Loop     N4 narrowed by PlanN4Loop; the rest polls
 //                |- SearchN4LoopByCandidates    one N4 N6 / N5 lookup
 //                |- SearchN4LoopByTable         one N6 / N5 probe per N4
@@ -28,7 +32,8 @@
 //                        `- Evaluate            one combination, exactly
 //                            `- Accept          rules, limit, hand-over
 //   RunParallel                  the same on threads (parallel_search.cpp):
-//    |- SearchSlice              a worker's N1 values, finds buffered
+//    |- SearchSlice              a worker's N1 values, finds buffered, up
+//    |                           to the slice's share of the limit
 //    `- CommitPolls              the caller's thread: polls, finds, progress
 //   Polls                        every stop poll goes through here
 //   InterleavePolls              polls up to each candidate's, then it
@@ -63,6 +68,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -70,24 +76,28 @@
 
 namespace tervane {
 
-// What a worker of the parallel search finds under one N1 value: every
-// combination it would hand over, with the number of stop polls the loops
-// make before it.
+// What a worker of the parallel search finds: every combination it would
+// hand over, with the number of stop polls the loops make before it. The
+// commit computes its reduction and difference again, by the same
+// expressions, so that a find is small: a million take 32 MB.
 struct SliceFind {
-    double difference = 0.0;
-    double reduction = 0.0;
     ToothCounts teeth{};
     std::int64_t pollsBefore = 0;
 };
 
 // Where a worker hands its finds over as it goes (parallel_search.cpp):
-// `finds` (moved out) are the next finds of the slice in search order, every
+// `finds` (copied out, then cleared) are the next finds of the slice in search order, every
 // find before poll number `pollsMade` among them or handed over before;
 // `done` ends the slice (its last find may be the combination that meets
-// the limit, which the commit then does not hand over).
+// the limit, which the commit then does not hand over). It answers the
+// slice's limit as it now stands (SearchEngine::m_limit): the finds the
+// slice may still hand over before the one that meets the search's limit,
+// counted from its start; below the slice's finds, the slice is not needed
+// further.
 class SliceOutlet {
 public:
-    virtual void Publish(std::vector<SliceFind>& finds, std::int64_t pollsMade, bool done) = 0;
+    virtual std::int64_t Publish(std::vector<SliceFind>& finds, std::int64_t pollsMade,
+                                 bool done) = 0;
 
 protected:
     ~SliceOutlet() = default;
@@ -112,21 +122,29 @@ public:
                              std::chrono::nanoseconds alone = std::chrono::milliseconds(2));
     // Whether the search has work for more than one thread at all.
     bool WorthThreads() const;
+    // For tests: a function each worker calls as it begins a slice (with
+    // the slice's first N1), where a test makes a worker throw.
+    void SetSliceProbe(std::function<void(int)> probe) { m_sliceProbe = std::move(probe); }
 
 private:
     // A worker's copy: the tables shared, the rest its own.
     SearchEngine(const SearchEngine&) = default;
     // The search under N1 values `first` to `last` into `outlet`, free of
-    // hook calls; it ends early, incomplete, once `cancel` is set.
-    void SearchSlice(int first, int last, SliceOutlet& outlet, const std::atomic<bool>& cancel);
+    // hook calls, with `limit` as the slice's limit (SliceOutlet); it ends
+    // early, incomplete, once `cancel` is set or the slice is not needed.
+    void SearchSlice(int first, int last, std::int64_t limit, SliceOutlet& outlet,
+                     const std::atomic<bool>& cancel);
     // A worker hands its finds over now and then, so that the committing
-    // thread can make the polls before them.
+    // thread can make the polls before them, and whenever they fill their
+    // buffer.
     void PublishNowAndThen();
+    void Publish();
     // The polls of the loops up to (not including) poll number `end`, made
     // from the committing thread; false when one says stop, with the end
     // state of that poll.
     bool CommitPolls(std::int64_t end);
     void BuildTripleTable(int threads = 1);
+    void BuildN4PerN3Table(int threads = 1);
     void BuildPairTable();
     void BuildTablesThatPay();
     bool TableDue(double work, double buildWork) const;
@@ -162,6 +180,7 @@ private:
     // Set-up, by what it decides.
     void SetUpWindow();
     void SetUpBlockMethod();
+    void SetUpN4PerN3Table();
 
     bool SearchN2Loop();
     bool SearchFrom(int gear);
@@ -169,6 +188,8 @@ private:
     bool CollectPlane();
     bool CollectEqualCompoundPlane();
     bool CollectSinglePairPlane();
+    bool CollectPlaneAtN4EqualN2();
+    bool CollectPlaneByN4PerN3();
     bool CollectTriplePlane();
     bool SearchPlane();
     bool SearchN4Loop();
@@ -259,9 +280,15 @@ private:
     int m_n4LoopsSinceClock = 0;
     double m_tripleTableBuildWork = 0.0;  // in N4 values of N4 loops
     double m_workWithoutTripleTable = 0.0;
+    bool m_n4PerN3TableWanted = false;
+    double m_n4PerN3TableBuildWork = 0.0;  // in N3 values of single-pair planes
+    double m_workWithoutN4PerN3Table = 0.0;
     // Built once and only read; a parallel search's workers share them.
     std::shared_ptr<const RatioTable> m_table;
     std::shared_ptr<const CompactRatioTable> m_tripleTable;  // N4 N6 / N5
+    // N4 / N3 of the double configurations, as the N6 / N5 of a table whose
+    // N4 is 1.
+    std::shared_ptr<const CompactRatioTable> m_n4PerN3Table;
     std::vector<double> m_n4Reciprocals;  // 1 / N4 over the N4 loop, for the table
     std::vector<std::uint32_t> m_candidates;
     std::vector<PlaneCandidate> m_plane;
@@ -269,6 +296,10 @@ private:
     std::vector<int> m_probedN4;  // N4 values whose table window may hold a pair
 
     int m_count = 0;
+    // The count at which the next solution meets the limit: maxSolutions,
+    // or in a worker the slice's limit, which falls as the earlier slices
+    // find solutions.
+    std::int64_t m_limit = 0;
     SearchEnd m_end;
 
     // Set in a worker: where its finds go instead of the hooks, and the flag
@@ -276,6 +307,8 @@ private:
     SliceOutlet* m_outlet = nullptr;
     const std::atomic<bool>* m_cancel = nullptr;
     std::vector<SliceFind> m_finds;
+    bool m_sliceNotNeeded = false;
+    std::function<void(int)> m_sliceProbe;
     int m_pollCallsUnpublished = 0;
     std::chrono::steady_clock::time_point m_published{};
     std::chrono::nanoseconds m_handOverEvery{};

@@ -51,19 +51,20 @@ void TrainPicture::Render(QPainter& painter, const QRectF& target,
                           const PaintOptions& options) const {
     painter.fillRect(target, BackgroundOf(*this));
     if (!Empty())
-        Paint(painter, FitTransform(Extent(), target), options);
+        Paint(painter, FittedInto(target), options);
 }
 
-QTransform FitTransform(const QRectF& extent, const QRectF& target, double zoom, QPointF centre) {
-    if (!(extent.width() > 0.0 && extent.height() > 0.0) || target.isEmpty())
-        return QTransform();
-    const double scale =
-        std::min(target.width() / extent.width(), target.height() / extent.height()) * zoom;
-    QTransform t;
-    t.translate(target.center().x(), target.center().y());
-    t.scale(scale, scale);
-    t.translate(-centre.x(), -centre.y());
-    return t;
+QTransform TrainPicture::FittedInto(const QRectF& target) const {
+    return QTransformOf(FitTransform(m_drawing.extent, BoxOf(target)));
+}
+
+DrawingBox BoxOf(const QRectF& rect) {
+    return {rect.left(), rect.top(), rect.right(), rect.bottom()};
+}
+
+QTransform QTransformOf(const DeviceTransform& transform) {
+    return QTransform::fromTranslate(transform.dx, transform.dy)
+        .scale(transform.scale, transform.scale);
 }
 
 TrainView::TrainView(QWidget* parent) : QWidget(parent) {
@@ -79,8 +80,13 @@ void TrainView::SetDrawing(TrainDrawing drawing) {
     update();
 }
 
+DeviceTransform TrainView::ModelToWidgetTransform() const {
+    return FitTransform(m_picture.Drawing().extent, BoxOf(QRectF(rect())), m_zoom,
+                        {m_centre.x(), m_centre.y()});
+}
+
 QTransform TrainView::ModelToWidget() const {
-    return FitTransform(m_picture.Extent(), QRectF(rect()), m_zoom, m_centre);
+    return QTransformOf(ModelToWidgetTransform());
 }
 
 void TrainView::ZoomAt(QPointF at, double factor) {
@@ -96,7 +102,7 @@ void TrainView::ZoomAt(QPointF at, double factor) {
     m_zoom = zoom;
     // Put `under` back at `at`: the centre moves by the cursor's offset from
     // the view's centre, measured at the new scale.
-    const double scale = ScaleOf(ModelToWidget());
+    const double scale = ModelToWidgetTransform().scale;
     const QPointF offset = (at - QRectF(rect()).center()) / scale;
     m_centre = under - offset;
     m_fitted = false;

@@ -1,14 +1,15 @@
 // TrainView: a gear train drawing painted to scale with QPainter.
 //
 // The model (drawing/train_drawing.h) is painted by the one painting of
-// drawing/painter.h through the QPainter back end (QtPainter), so the view,
-// the window's exports and its prints draw exactly what the command line's
-// cairo files draw: per gear its filled outline, its edge and its dashed
-// pitch circle, then the shafts, then the labels ("N1 23").
+// drawing/painter.h through the QPainter back end (QtPainter), so the view
+// and the window's prints draw exactly what the cairo files draw: per gear
+// its filled outline, its edge and its dashed pitch circle, then the
+// shafts, then the labels ("N1 23").
 //
-// The view fits the drawing to its size on every resize. The mouse wheel
-// zooms about the point under the cursor; a new drawing keeps the zoom and
-// the centre the user chose, a resize fits the drawing again.
+// The view fits the drawing to its size on every resize, through the one
+// fit of drawing/painter.h (FitTransform). The mouse wheel zooms about the
+// point under the cursor; a new drawing keeps the zoom and the centre the
+// user chose, a resize fits the drawing again.
 #pragma once
 
 #include "drawing/painter.h"
@@ -43,17 +44,16 @@ public:
     // Fills target with the background and paints the drawing fitted into
     // it, centred, at the largest scale that shows the whole extent.
     void Render(QPainter& painter, const QRectF& target, const PaintOptions& options = {}) const;
+    // The drawing's coordinates to target's, as Render maps them.
+    QTransform FittedInto(const QRectF& target) const;
 
 private:
     TrainDrawing m_drawing;
 };
 
-// The transform that shows `extent` fitted into `target` and centred, times
-// `zoom`, with the extent's point `centre` at the target's centre.
-QTransform FitTransform(const QRectF& extent, const QRectF& target, double zoom, QPointF centre);
-inline QTransform FitTransform(const QRectF& extent, const QRectF& target) {
-    return FitTransform(extent, target, 1.0, extent.center());
-}
+// The drawing's box and transform in Qt's types.
+DrawingBox BoxOf(const QRectF& rect);
+QTransform QTransformOf(const DeviceTransform& transform);
 
 class TrainView : public QWidget {
     Q_OBJECT
@@ -77,6 +77,7 @@ public:
     void FitToView();
     // Drawing coordinates to widget coordinates, as the view paints now.
     QTransform ModelToWidget() const;
+    DeviceTransform ModelToWidgetTransform() const;
 
     static constexpr double kMinZoom = 0.25;
     static constexpr double kMaxZoom = 64.0;

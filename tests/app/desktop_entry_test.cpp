@@ -10,6 +10,7 @@
 #include "app/desktop_registration.h"
 #include "app/version_info.h"
 #include "filled_disk.h"
+#include "framework/safe_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -133,7 +134,8 @@ TEST_F(DesktopEntry, APathWithAControlCharacterIsRefusedAndNothingIsWritten) {
     const QByteArray old = "[Desktop Entry]\nType=Application\nName=old\nExec=old\n";
     for (const char* folder : {"evil\nExec=/bin/evil --now", "cr\rhere", "bell\ahere",
                                "esc\x1b[31mred", "del\x7fhere", "c1\xc2\x85here"}) {
-        WriteFileAtomically(EntryPath(), old);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(EntryPath()).path()));
+        ASSERT_EQ(WriteFileSafely(EntryPath(), old), QString());
         const QString program = InstallProgram(QString::fromUtf8(folder));
         ::testing::internal::CaptureStderr();
         const int status = Register(program);

@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include <sys/stat.h>
+
 namespace tervane::testing {
 namespace {
 
@@ -238,6 +240,65 @@ TEST_F(JobFiles, AJobNamedOnTheCommandLineOpensIntoTheForm) {
     EXPECT_EQ(Doc().Title(), QStringLiteral("from desktop.tervane"));
     EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("from desktop.tervane"));
     EXPECT_EQ(m_form->m_configCombo->currentIndex(), 1);
+}
+
+// What may stand at a path named on the command line (the desktop entry's
+// %f) instead of a file: the same refusal Open gives, naming the path and
+// what is there, and a new document with the form as it was.
+TEST_F(JobFiles, ACommandLinePathThatIsNoFileIsRefusedAsOpenRefusesIt) {
+    const QString fifo = m_home.filePath(QStringLiteral("pipe.tervane"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString plainFifo = m_home.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(plainFifo).constData(), 0600), 0);
+    const QString folder = m_home.filePath(QStringLiteral("jobs.tervane"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        const char* name;
+        QString path;
+        const char* why;
+        bool chosenInOpen;  // whether Open's dialog takes it (it opens a folder instead)
+    } cases[] = {
+        {"a FIFO named as a job", fifo, "it is a FIFO, not a regular file", true},
+        {"a FIFO named otherwise", plainFifo, "it is a FIFO, not a regular file", true},
+        {"a folder", folder, "it is a folder, not a regular file", false},
+        {"a device", QStringLiteral("/dev/zero"), "it is a character device, not a regular file",
+         true},
+        {"nothing", m_home.filePath(QStringLiteral("gone.tervane")), "No such file or directory",
+         false},
+    };
+    const auto expected = [](const auto& c) {
+        return QStringLiteral("%1 cannot be opened: %2.")
+            .arg(QDir::toNativeSeparators(QFileInfo(c.path).absoluteFilePath()),
+                 QString::fromLatin1(c.why));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_runner.Clear();
+        CQuadrelApp app;
+        CQuadrelView* form = nullptr;
+        app.SetViewFactory([&form] {
+            form = new CQuadrelView(BuildSwitches{});
+            return form;
+        });
+        m_runner.PlanAction([](QDialog& window) { Answer(window, DisclaimerAnswer::Agree); });
+        ASSERT_TRUE(app.InitInstance(QStringList{Program(), c.path}));
+        EXPECT_EQ(m_runner.MessageTexts(), std::vector<QString>{expected(c)});
+        EXPECT_EQ(app.GetDocument()->Title(), CQuadrelApp::DefaultTitle());
+        EXPECT_TRUE(app.GetDocument()->PathName().isEmpty());
+        EXPECT_EQ(form->m_config, FormJob{}.config);
+        app.ExitInstance();
+    }
+    // File, Open on the same paths says the same.
+    StartWithForm();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.chosenInOpen)
+            continue;
+        m_runner.Clear();
+        OpenWithCtrlO(c.path);
+        EXPECT_EQ(m_runner.MessageTexts(), std::vector<QString>{expected(c)});
+        EXPECT_EQ(Doc().Title(), CQuadrelApp::DefaultTitle());
+    }
 }
 
 TEST_F(JobFiles, TheFileMenusRecentFilesOpenJobs) {

@@ -147,12 +147,19 @@ TEST_F(StartUp, UnknownOptionsAndFileArgumentsDoNotStopTheProgram) {
     struct Case {
         QStringList arguments;
         QString title;
+        // A file that cannot be opened is named in Open's message, after
+        // the disclaimer; else there is none.
+        QString refusal;
     };
     const std::vector<Case> cases{
-        {{"--bogus", "-x", "-platformtheme", "-Embeddingx"}, CQuadrelApp::DefaultTitle()},
-        {{"/no/such/file.quadre"}, CQuadrelApp::DefaultTitle()},
-        {{existing, "second", "--another"}, QStringLiteral("gears.txt")},
-        {{"", "-", "/", "--"}, CQuadrelApp::DefaultTitle()},
+        {{"--bogus", "-x", "-platformtheme", "-Embeddingx"}, CQuadrelApp::DefaultTitle(), {}},
+        {{"/no/such/file.quadre"},
+         CQuadrelApp::DefaultTitle(),
+         QStringLiteral("/no/such/file.quadre cannot be opened: No such file or directory.")},
+        {{existing, "second", "--another"}, QStringLiteral("gears.txt"), {}},
+        {{"", "-", "/", "--"},
+         CQuadrelApp::DefaultTitle(),
+         QStringLiteral("/ cannot be opened: it is a folder, not a regular file.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
@@ -160,9 +167,12 @@ TEST_F(StartUp, UnknownOptionsAndFileArgumentsDoNotStopTheProgram) {
         CQuadrelApp app;
         ASSERT_TRUE(Start(app, c.arguments));
         EXPECT_TRUE(app.MainFrame()->isVisible());
-        EXPECT_EQ(RequestedClasses(),
-                  std::vector<QString>{QStringLiteral("tervane::CDisclaimerDlg")})
-            << "the disclaimer still comes first";
+        std::vector<QString> shown{QStringLiteral("tervane::CDisclaimerDlg")};
+        if (!c.refusal.isEmpty())
+            shown.push_back(QStringLiteral("QMessageBox"));
+        EXPECT_EQ(RequestedClasses(), shown) << "the disclaimer still comes first";
+        EXPECT_EQ(m_runner.MessageTexts(),
+                  c.refusal.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.refusal});
         EXPECT_EQ(app.GetDocument()->Title(), c.title);
         EXPECT_EQ(m_view->titlesAtInitialUpdate, std::vector<QString>{c.title});
         app.ExitInstance();

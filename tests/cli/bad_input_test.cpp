@@ -148,6 +148,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ConfigMinusZero",
                  {"search", "--config", "-0"},
                  "tervane-cli search: --config: expected one of " + kConfigs + ", got '-0'"},
+        BadInput{"TargetMinusZeroIsANumberNotAboveZero",
+                 {"search", "--target", "-0"},
+                 "tervane-cli search: --target: expected a number from 1 to 99000, got '-0', "
+                 "which is not above 0"},
+        BadInput{"GearsTargetMinusZeroIsNotAboveZero",
+                 {"gears", "--set", "20-80/5", "--target", "-0"},
+                 "tervane-cli gears: --target: the reduction must be above 0"},
+        BadInput{"DrawTeethMinusZeroIsNotAboveZero",
+                 {"draw", "--teeth", "-0", "40", "--module", "1", "--output", "a.svg"},
+                 "tervane-cli draw: --teeth: expected a whole number from 1 to 32767, got '-0', "
+                 "which is not above 0"},
+        BadInput{"GearsDistanceNamesTheOptions",
+                 {"gears", "--set", "20-80/5", "--target", "2", "--min-distance", "80"},
+                 "tervane-cli gears: --min-distance: --min-distance needs the tooth size: give "
+                 "--module or --pitch"},
         BadInput{"ConfigPlusOne",
                  {"search", "--config", "+1"},
                  "tervane-cli search: --config: expected one of " + kConfigs + ", got '+1'"},

@@ -2,8 +2,15 @@
 // that repeats a run, and the refusals.
 #include "cli_run.h"
 
+#include "cli/option_values.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -158,6 +165,95 @@ TEST(GearsCommand, SetFileAndArrangements) {
     EXPECT_EQ(missing.status, kExitRefused);
     EXPECT_EQ(missing.err.rfind("tervane-cli gears: --set-file: cannot read '", 0), 0u)
         << missing.err;
+}
+
+// What the gear set file's path may hold instead of a regular file of a
+// gear set's size: each is refused at once (a FIFO is not waited on, a
+// device not read), naming the file and what it is.
+TEST(GearsCommand, SetFileIsARegularFileOfAtMostOneMebibyte) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tervane-set-file-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(dir / "folder");
+    const std::filesystem::path socketPath = dir / "socket";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // A sparse file of 1 GiB: refused by its size, before a byte is read.
+    { const std::ofstream sparse(dir / "sparse"); }
+    std::filesystem::resize_file(dir / "sparse", std::uintmax_t{1} << 30);
+    // One byte over the limit, and exactly at it (comments, then a set).
+    const std::string set = "20-80/5\n127\n";
+    std::ofstream(dir / "over") << std::string(1024 * 1024 + 1 - set.size(), '#') << '\n' << set;
+    std::ofstream(dir / "full") << '#' << std::string(1024 * 1024 - 2 - set.size(), 'x') << '\n'
+                                << set;
+    ASSERT_EQ(std::filesystem::file_size(dir / "full"), 1024u * 1024u);
+
+    const struct {
+        const char* name;
+        std::string path;
+        const char* why;  // after "cannot read 'PATH': "
+    } cases[] = {
+        {"a FIFO", fifo.string(), "it is a FIFO, not a regular file"},
+        {"a folder", (dir / "folder").string(), "it is a folder, not a regular file"},
+        {"an endless device", "/dev/zero", "it is a character device, not a regular file"},
+        {"an empty device", "/dev/null", "it is a character device, not a regular file"},
+        {"a socket", socketPath.string(), "it is a socket, not a regular file"},
+        {"a sparse 1 GiB file", (dir / "sparse").string(), "it is larger than 1 MiB"},
+        {"one byte too many", (dir / "over").string(), "it is larger than 1 MiB"},
+        {"nothing there", (dir / "none").string(), "No such file or directory"},
+        // A regular file that cannot be read past its start.
+        {"a read error", "/proc/self/mem", "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunTool({"gears", "--set-file", c.path, "--target", "2"});
+        EXPECT_EQ(run.status, kExitRefused) << c.name;
+        EXPECT_EQ(run.err, "tervane-cli gears: --set-file: cannot read " + QuoteArgument(c.path) +
+                               ": " + c.why + "\n")
+            << c.name;
+        EXPECT_TRUE(run.out.empty()) << c.name;
+    }
+    const CliRun full = RunTool({"gears", "--set-file", (dir / "full").string(), "--thread",
+                                 "1.25mm", "--leadscrew", "8tpi", "--range", "0"});
+    EXPECT_EQ(full.status, kExitSolutions) << full.err;
+    ::close(sock);
+    std::filesystem::remove_all(dir);
+}
+
+// A file that starts with a UTF-8 byte-order mark (as some editors write
+// one) reads as the same set without it; a mark anywhere else is no gear.
+TEST(GearsCommand, SetFileMayStartWithAByteOrderMark) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tervane-bom-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "plain.txt") << "20-80/5\n127\n";
+    std::ofstream(dir / "bom.txt") << "\xEF\xBB\xBF"
+                                   << "20-80/5\n127\n";
+    std::ofstream(dir / "late.txt") << "20-80/5\n\xEF\xBB\xBF"
+                                    << "127\n";
+    const auto run = [&](const char* name) {
+        return RunTool({"gears", "--set-file", (dir / name).string(), "--thread", "1.25mm",
+                        "--leadscrew", "8tpi", "--range", "0"});
+    };
+    const CliRun plain = run("plain.txt");
+    const CliRun bom = run("bom.txt");
+    const CliRun late = run("late.txt");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(plain.status, kExitSolutions) << plain.err;
+    EXPECT_EQ(bom.status, kExitSolutions) << bom.err;
+    EXPECT_EQ(bom.out, plain.out);
+    EXPECT_EQ(late.status, kExitRefused);
+    EXPECT_NE(late.err.find("--set-file: "), std::string::npos) << late.err;
+}
+
+TEST(GearsCommand, HelpStatesTheSetFilesLimit) {
+    const CliRun help = RunTool({"gears", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("a regular file of at most 1 MiB"), std::string::npos) << help.out;
 }
 
 TEST(GearsCommand, NoTrainSaysWhy) {

@@ -4,6 +4,7 @@
 // on to the Gear Train window.
 #include "dialogs/change_gears_window.h"
 
+#include "common/field_rules.h"
 #include "report/change_gears_output.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scripted_modal_runner.h"
@@ -32,6 +33,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string_view>
 
 namespace tervane {
 namespace {
@@ -181,6 +185,96 @@ TEST_F(ChangeGearsWindowTest, ARefusedFieldIsNamedAndTakesTheFocus) {
         << runner.MessageTexts()[0].toStdString();
     EXPECT_EQ(QApplication::focusWidget(), window->LeadscrewEdit());
     EXPECT_EQ(window->Report(), nullptr);
+}
+
+// The window names a refused field by its label and speaks of the other
+// fields in its own words: never an option of the command line.
+TEST_F(ChangeGearsWindowTest, ARefusalSaysItInTheWindowsWordsNeverAnOption) {
+    struct Case {
+        const char* name;
+        std::function<void()> type;
+        QWidget* focus;
+        QString message;
+    };
+    CChangeGearsWindow& w = *window;
+    const Case cases[] = {
+        {"MinimumDistanceWithoutASize",
+         [&] {
+             Retype(w.ToothSizeEdit(), QString());
+             Retype(w.MinDistanceEdit(), QStringLiteral("80"));
+         },
+         w.MinDistanceEdit(),
+         QStringLiteral("Minimum distance: a distance needs the tooth size: give the Tooth size")},
+        {"MaximumDistanceWithoutASize",
+         [&] {
+             Retype(w.MinDistanceEdit(), QString());
+             Retype(w.MaxDistanceEdit(), QStringLiteral("120"));
+         },
+         w.MaxDistanceEdit(),
+         QStringLiteral("Maximum distance: a distance needs the tooth size: give the Tooth size")},
+        {"ReductionMinusZero",
+         [&] {
+             Retype(w.MaxDistanceEdit(), QString());
+             Click(w.ReductionButton());
+             Retype(w.ReductionEdit(), QStringLiteral("-0"));
+         },
+         w.ReductionEdit(), QStringLiteral("Reduction: the reduction must be above 0")},
+        {"ToothSizeMinusZero",
+         [&] {
+             Retype(w.ReductionEdit(), QStringLiteral("2.54"));
+             Retype(w.ToothSizeEdit(), QStringLiteral("-0"));
+         },
+         w.ToothSizeEdit(), QStringLiteral("Tooth size: expected a module (mm) above 0, got '-0'")},
+        {"BuyRangeTooWide",
+         [&] {
+             Retype(w.ToothSizeEdit(), QString());
+             Retype(w.BuyEdit(), QStringLiteral("10-5000"));
+         },
+         w.BuyEdit(),
+         QStringLiteral("Tooth counts to try buying: expected tooth counts A-B (1 to 32767, A <= "
+                        "B, at most 2000 of them), got '10-5000'")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.type();
+        const std::size_t before = runner.MessageTexts().size();
+        Click(QString(c.name).startsWith(QStringLiteral("Buy")) ? w.BuyButton() : w.SolveButton());
+        EXPECT_FALSE(w.Running());
+        ASSERT_EQ(runner.MessageTexts().size(), before + 1);
+        const QString shown = runner.MessageTexts().back();
+        EXPECT_EQ(shown, c.message);
+        EXPECT_FALSE(shown.contains(QStringLiteral("--"))) << shown.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), c.focus);
+    }
+}
+
+// What the window calls each field is what the fields' rules call it, so a
+// refusal from the rules and the window's own label agree.
+TEST_F(ChangeGearsWindowTest, EachFieldsLabelIsTheRulesLabel) {
+    const struct {
+        QWidget* field;
+        std::string_view label;
+    } fields[] = {
+        {window->SetEdit(), rules::kGearSetNames.label},
+        {window->ShapeCombo(), rules::kShapeNames.label},
+        {window->ReductionEdit(), rules::kReductionNames.label},
+        {window->ThreadEdit(), rules::kThreadNames.label},
+        {window->LeadscrewEdit(), rules::kLeadscrewNames.label},
+        {window->FixedEdit(), rules::kFixedNames.label},
+        {window->AccuracyEdit(), rules::kRangeNames.label},
+        {window->AccuracyEdit(), rules::kPpm.names.label},
+        {window->MaxSpin(), rules::kListedTrains.names.label},
+        {window->BuyEdit(), rules::kBuyTeeth.names.label},
+        {window->ToothSizeEdit(), rules::kModuleNames.label},
+        {window->ToothSizeEdit(), rules::kPitchNames.label},
+        {window->MinDistanceEdit(), rules::kMinDistanceNames.label},
+        {window->MaxDistanceEdit(), rules::kMaxDistanceNames.label},
+    };
+    for (const auto& f : fields)
+        EXPECT_EQ(f.field->accessibleName().toStdString(), f.label);
+    // The window keeps what the rules keep.
+    EXPECT_EQ(window->MaxSpin()->minimum(), rules::kListedTrains.minimum);
+    EXPECT_EQ(window->MaxSpin()->maximum(), rules::kListedTrains.maximum);
 }
 
 TEST_F(ChangeGearsWindowTest, TheFormsTargetIsTheThirdWay) {

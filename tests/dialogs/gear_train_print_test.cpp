@@ -3,6 +3,7 @@
 // disk.
 #include "dialogs/gear_train_window.h"
 
+#include "framework/window_placement.h"
 #include "tests/support/file_dialog_answer.h"
 #include "tests/support/scripted_modal_runner.h"
 #include "widgets/train_view.h"
@@ -45,6 +46,16 @@ QByteArray ReadAll(const QString& path) {
 const QRect kOwner(0, 0, 770, 660);
 const QRect kSolve(600, 560, 120, 30);
 
+// The window's frame where the placement puts a window of `size` (and of
+// the least usable width) beside `owner`.
+QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen,
+                  const QRect& avoid = {}) {
+    PlacementInput input{screen, owner, size, QSize(kLeastUsableWindowWidth, 0), {}};
+    if (avoid.isValid())
+        input.keepClear.push_back(avoid);
+    return PlaceBesideOwner(input).frame;
+}
+
 TEST(GearTrainPlacement, BesideTheMainWindowWhereThereIsRoomNeverOverSolve) {
     const QSize window(780, 640);
     const struct {
@@ -56,7 +67,7 @@ TEST(GearTrainPlacement, BesideTheMainWindowWhereThereIsRoomNeverOverSolve) {
     };
     for (const auto& s : screens) {
         SCOPED_TRACE(s.name);
-        const QRect placed(PlaceBeside(kOwner, window, s.screen, kSolve), window);
+        const QRect placed = PlaceBeside(kOwner, window, s.screen, kSolve);
         EXPECT_FALSE(placed.intersects(kSolve));
         if (s.screen.width() - kOwner.width() >= window.width()) {
             EXPECT_FALSE(placed.intersects(kOwner));
@@ -70,11 +81,11 @@ TEST(GearTrainPlacement, BesideTheMainWindowWhereThereIsRoomNeverOverSolve) {
     }
     // A main window in the middle of a wide screen: the window goes right.
     const QRect middle(100, 100, 770, 660);
-    const QRect placed(PlaceBeside(middle, window, QRect(0, 0, 1920, 1080)), window);
+    const QRect placed = PlaceBeside(middle, window, QRect(0, 0, 1920, 1080));
     EXPECT_FALSE(placed.intersects(middle));
     // Room only below: below it.
     const QRect wide(0, 0, 1900, 300);
-    const QRect under(PlaceBeside(wide, window, QRect(0, 0, 1920, 1080)), window);
+    const QRect under = PlaceBeside(wide, window, QRect(0, 0, 1920, 1080));
     EXPECT_EQ(under.top(), wide.bottom() + 1);
 }
 

@@ -3,6 +3,7 @@
 // drawing, and exports SVG and PNG through the file dialog seam.
 #include "dialogs/gear_train_window.h"
 
+#include "drawing/cairo_output.h"
 #include "tests/support/file_dialog_answer.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scripted_modal_runner.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <cmath>
 
 namespace tervane {
 namespace {
@@ -248,6 +252,42 @@ TEST_F(GearTrainWindowTest, AnAngleOutsideZeroToFortyFiveKeepsTheDrawingAndMarks
     EXPECT_EQ(window.Check().pressureAngle, 14.5);
 }
 
+// Each field's reason names it by the window's label, never by an option
+// of the command line, and says what the field takes.
+TEST_F(GearTrainWindowTest, AnUnusableFieldsReasonUsesTheWindowsWords) {
+    window.SetTrain(GearTrainConfig::SingleReduction, {20, 40, 20, 20, 20, 20});
+    const struct {
+        QLineEdit* edit;
+        QWidget* marked;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {window.ShaftRadiusEdit(), window.ShaftRadiusEdit(), "1000.5",
+         "The shaft radius must be from 0 to 1000 modules."},
+        {window.ShaftRadiusEdit(), window.ShaftRadiusEdit(), "-0.5",
+         "The shaft radius must be from 0 to 1000 modules."},
+        {window.ShaftRadiusEdit(), window.ShaftRadiusEdit(), "wide",
+         "The shaft radius is not a number."},
+        {window.AngleCombo()->lineEdit(), window.AngleCombo(), "45.5",
+         "The pressure angle must be above 0 and at most 45 degrees."},
+        {window.AngleCombo()->lineEdit(), window.AngleCombo(), "-0",
+         "The pressure angle must be above 0 and at most 45 degrees."},
+        {window.ToothSizeEdit(), window.ToothSizeEdit(), "2e6",
+         "The tooth size must be from 1e-06 to 1e+06 (too large: above 1e+06)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        PasteOver(c.edit, QString::fromLatin1(c.text));
+        EXPECT_EQ(c.marked->toolTip(), QString::fromLatin1(c.reason));
+        EXPECT_FALSE(c.marked->toolTip().contains(QStringLiteral("--")));
+        EXPECT_NE(FieldColour(c.marked), kWhite);
+        Retype(window.ShaftRadiusEdit(), QStringLiteral("1.5"));
+        Retype(window.AngleCombo()->lineEdit(), QStringLiteral("20"));
+        Retype(window.ToothSizeEdit(), QStringLiteral("1"));
+        EXPECT_TRUE(c.marked->toolTip().isEmpty());
+    }
+}
+
 TEST_F(GearTrainWindowTest, PitchAndModuleConvertTheSizeAsTheCalculatorDoes) {
     window.SetTrain(GearTrainConfig::SingleReduction, {20, 40, 20, 20, 20, 20});
     const double mmRadius = window.Drawing().gears[0].pitchRadius;
@@ -298,6 +338,11 @@ protected:
     ScopedModalRunner useRunner{runner};
 };
 
+// One channel of an SVG colour, "rgb(9.411765%,...)", as 0 to 255.
+double Channel(const QString& percent) {
+    return percent.chopped(1).toDouble() * 255.0 / 100.0;
+}
+
 TEST_F(GearTrainExportTest, ExportSvgWritesAnSvgToScaleWithEveryGearAndLabel) {
     const QString path = folder.filePath(QStringLiteral("train.svg"));
     runner.PlanAction([path](QDialog& d) { ChooseFile(d, path); });
@@ -311,24 +356,32 @@ TEST_F(GearTrainExportTest, ExportSvgWritesAnSvgToScaleWithEveryGearAndLabel) {
     QXmlStreamReader xml(&file);
     QString width;
     int paths = 0;
-    QStringList texts;
+    int labels = 0;
+    // The labels are their glyphs' outlines, filled in the label colour
+    // with no edge: one path a label.
+    const Rgba ink = window.Drawing().labelColour;
+    const QRegularExpression labelFill(
+        QStringLiteral("stroke:none;.*fill:rgb\\(([0-9.]+%),([0-9.]+%),([0-9.]+%)\\)"));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == QStringLiteral("svg"))
             width = xml.attributes().value(QStringLiteral("width")).toString();
-        else if (xml.name() == QStringLiteral("path"))
-            ++paths;
-        else if (xml.name() == QStringLiteral("text"))
-            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        if (xml.name() != QStringLiteral("path"))
+            continue;
+        ++paths;
+        const QRegularExpressionMatch fill =
+            labelFill.match(xml.attributes().value(QStringLiteral("style")).toString());
+        labels += fill.hasMatch() && std::abs(Channel(fill.captured(1)) - ink.red) < 0.5 &&
+                  std::abs(Channel(fill.captured(2)) - ink.green) < 0.5 &&
+                  std::abs(Channel(fill.captured(3)) - ink.blue) < 0.5;
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     // The document is as wide as the drawing, in millimetres.
     ASSERT_TRUE(width.endsWith(QStringLiteral("mm"))) << width.toStdString();
     EXPECT_NEAR(width.chopped(2).toDouble(), window.Drawing().extent.Width(), 0.2);
     EXPECT_GE(paths, 6);
-    for (const char* label : {"N1 20", "N2 50", "N3 18", "N4 40", "N5 24", "N6 60"})
-        EXPECT_TRUE(texts.contains(QString::fromLatin1(label))) << label;
+    EXPECT_EQ(labels, 6) << "N1 20 ... N6 60";
 }
 
 TEST_F(GearTrainExportTest, ExportPngWritesAPictureOfTheDrawingsProportions) {
@@ -345,13 +398,13 @@ TEST_F(GearTrainExportTest, ExportPngWritesAPictureOfTheDrawingsProportions) {
 
     QImage image;
     ASSERT_TRUE(image.load(path + QStringLiteral(".png"), "PNG"));
-    const QSize expected = PngSizeFor(window.Drawing().extent);
-    EXPECT_EQ(image.size(), expected);
-    EXPECT_EQ(expected.width(), kPngWidth);
-    EXPECT_NEAR(double(expected.height()) / expected.width(),
+    const PixelSize expected = PngSizeFor(window.Drawing().extent);
+    EXPECT_EQ(image.size(), QSize(expected.width, expected.height));
+    EXPECT_EQ(expected.width, 1200);
+    EXPECT_NEAR(double(expected.height) / expected.width,
                 window.Drawing().extent.Height() / window.Drawing().extent.Width(), 0.002);
     // The drawing, not a blank: N1's web in its fill over white.
-    const QTransform t = FitTransform(window.View()->Picture().Extent(), QRectF(image.rect()));
+    const QTransform t = window.View()->Picture().FittedInto(QRectF(image.rect()));
     const DrawnGear& n1 = window.Drawing().gears[0];
     const QColor web(
         image.pixel(t.map(QPointF(n1.centre.x, n1.centre.y - 0.6 * n1.rootRadius)).toPoint()));

@@ -272,6 +272,24 @@ TEST(CairoFiles, TheSvgIsTrueSizeInTheDrawingsUnit) {
     }
 }
 
+// cairo numbers its surfaces within a process; the files do not show it:
+// the same drawing made again, after other drawings, is the same bytes.
+TEST(CairoFiles, TheSameDrawingIsTheSameFileEveryTime) {
+    const TrainDrawing drawing = DoubleTrain();
+    for (const DrawingFormat format : {DrawingFormat::Svg, DrawingFormat::Png}) {
+        const RenderedFile first = RenderTrainDrawingFile(drawing, format);
+        ASSERT_EQ(first.error, "");
+        for (const DrawingFormat other :
+             {DrawingFormat::Svg, DrawingFormat::Png, DrawingFormat::Pdf})
+            ASSERT_EQ(RenderTrainDrawingFile(drawing, other).error, "");
+        ASSERT_EQ(RenderTrainDrawingImage(drawing, 64, 48).width, 64);
+        EXPECT_EQ(RenderTrainDrawingFile(drawing, format).bytes, first.bytes)
+            << (format == DrawingFormat::Svg ? "svg" : "png");
+    }
+    EXPECT_NE(RenderTrainDrawingFile(drawing, DrawingFormat::Svg).bytes.find("<g id=\"surface1\">"),
+              std::string::npos);
+}
+
 // The page size of a one-page PDF, in points, from its MediaBox.
 std::pair<double, double> PdfPageSize(const std::string& pdf) {
     const std::size_t at = pdf.find("/MediaBox");

@@ -7,6 +7,7 @@
 #include "framework/controls.h"
 #include "framework/data_exchange.h"
 #include "framework/key_state.h"
+#include "framework/modal_runner.h"
 #include "res/resource_ids.h"
 #include "tests/form/view_shell.h"
 #include "tests/support/qt_printers.h"
@@ -98,6 +99,73 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"MaxN2ByClick", IDC_MAX_N2, "501", Leave::ClickElsewhere, "45"},
                       LeaveCase{"MaxN1BySolve", IDC_MAX_N1, "0", Leave::ClickSolve, "45"},
                       LeaveCase{"MinN1Typed", IDC_MIN_N1, "0", Leave::Keystroke, "25"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DiscardCase {
+    const char* name;
+    int id;
+    const char* bad;
+    Leave leave;  // then SOLVE
+    const char* correction;
+};
+
+void PrintTo(const DiscardCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RefusedAfterSolveTest : public RefusalTest,
+                              public ::testing::WithParamInterface<DiscardCase> {};
+
+// A value refused after a solve discards the list and the count, as an edit
+// of its field does, and SOLVE then searches nothing; the profile keeps the
+// solution it showed. Once corrected, SOLVE lists again.
+TEST_P(RefusedAfterSolveTest, EmptiesTheListAndTheCountAndSearchesNothing) {
+    const DiscardCase& c = GetParam();
+    ClickSolve();
+    ASSERT_EQ(shell.view->m_solutionList->count(), 1);
+    ASSERT_EQ(shell.Text(IDC_SOLUTIONS_FOUND), QStringLiteral("1"));
+    const QStringList shown{shell.Text(IDC_PROFILE_N1), shell.Text(IDC_PROFILE_N2),
+                            shell.Text(IDC_REDUCTION), shell.Text(IDC_DIFFERENCE)};
+    ASSERT_EQ(shown.mid(0, 2), (QStringList{"23", "48"}));
+    beeper.requests.clear();
+
+    Type(c.id, QString::fromLatin1(c.bad));
+    if (c.leave == Leave::Tab)
+        QTest::keyClick(Edit(c.id), Qt::Key_Tab);
+    ClickSolve();
+    ClickSolve();
+
+    ASSERT_FALSE(shell.runner.MessageTexts().empty()) << "the value was refused";
+    for (const ModalRequest& request : shell.runner.Requests())
+        EXPECT_EQ(request.kind, ModalRequest::Kind::MessageBox) << "no outcome dialog";
+    EXPECT_TRUE(beeper.requests.empty()) << "nothing was searched";
+    EXPECT_EQ(shell.view->m_solutionList->count(), 0);
+    EXPECT_EQ(shell.view->m_solutionsFound, 0);
+    EXPECT_EQ(shell.Text(IDC_SOLUTIONS_FOUND), QStringLiteral("0"));
+    EXPECT_EQ((QStringList{shell.Text(IDC_PROFILE_N1), shell.Text(IDC_PROFILE_N2),
+                           shell.Text(IDC_REDUCTION), shell.Text(IDC_DIFFERENCE)}),
+              shown)
+        << "the profile keeps its accepted values";
+    QLineEdit* edit = Edit(c.id);
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.bad));
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->selectedText(), edit->text());
+
+    shell.runner.Clear();
+    QTest::keyClicks(edit, QString::fromLatin1(c.correction));
+    ClickSolve();
+    EXPECT_TRUE(shell.runner.MessageTexts().empty());
+    EXPECT_EQ(beeper.requests.size(), 1u);
+    EXPECT_EQ(shell.view->m_solutionList->count(), 1);
+    EXPECT_EQ(shell.Text(IDC_SOLUTIONS_FOUND), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, RefusedAfterSolveTest,
+    ::testing::Values(DiscardCase{"MinN1Typed", IDC_MIN_N1, "0", Leave::Keystroke, "20"},
+                      DiscardCase{"MaxN2BySolve", IDC_MAX_N2, "501", Leave::ClickSolve, "50"},
+                      DiscardCase{"TargetBySolve", IDC_TARGET, "0.999", Leave::ClickSolve, "2.086"},
+                      DiscardCase{"RangeByTab", IDC_RANGE, "600", Leave::Tab, "0.001"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Tooth counts above what the profile can show are refused where they are

@@ -1,8 +1,11 @@
 // The stop key poll: the rate limit and its latency under a simulated clock,
-// and the production poll on the test platform.
+// the key-downs taken out of the queue, and the production poll on the test
+// platform.
 #include "framework/key_state.h"
 
 #include <gtest/gtest.h>
+
+#include <QKeyEvent>
 
 #include <chrono>
 #include <functional>
@@ -174,6 +177,96 @@ TEST(ThrottledStopKeyPoll, ChecksBetweenAsksAnswerWhatTheLastAskSaw) {
     EXPECT_EQ(yes, 0);
     EXPECT_LE(run.key.asks, 1 + 39 / 10);
     EXPECT_EQ(heartbeats, run.key.asks);
+}
+
+struct KeyCase {
+    const char* name;
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+    bool stops;
+};
+
+TEST(StopKeyPress, IsAKeyDownOfAltOfAKeyWithAltOrOfF10) {
+    const KeyCase cases[] = {
+        {"ALT", QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, false, true},
+        {"ALT without its modifier yet", QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, false,
+         true},
+        {"ALT+X", QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, false, true},
+        {"ALT+Return", QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier, false, true},
+        {"F10", QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier, false, true},
+        {"SHIFT+F10", QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier, false, true},
+        {"F10 repeated", QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier, true, true},
+        {"ALT released", QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier, false, false},
+        {"F10 released", QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier, false, false},
+        {"CTRL", QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, false, false},
+        {"X", QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, false, false},
+        {"F9", QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier, false, false},
+        {"AltGr", QEvent::KeyPress, Qt::Key_AltGr, Qt::GroupSwitchModifier, false, false},
+        {"META", QEvent::KeyPress, Qt::Key_Meta, Qt::MetaModifier, false, false},
+        {"ALT as a shortcut override", QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier,
+         false, false},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QKeyEvent event(c.type, c.key, c.modifiers, QString(), c.autoRepeat);
+        EXPECT_EQ(IsStopKeyPress(event), c.stops);
+        const std::uint64_t before = StopKeyPressCount();
+        NoteKeyEvent(event);
+        EXPECT_EQ(StopKeyPressCount(), before + (c.stops ? 1 : 0));
+    }
+}
+
+// A key-down noted (as HoldQueuedInput notes what it takes out of the
+// queue) stops the run at the next check whatever the key's state, once:
+// a tap that began and ended between two checks, asked or not.
+TEST(ThrottledStopKeyPoll, AKeyDownNotedBetweenTwoChecksAnswersYesAtTheNextOnce) {
+    const QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    const QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    PollingRun run;
+    // Noted before the run: not its stop.
+    NoteKeyEvent(altDown);
+    run.poll.Restart();
+    ASSERT_FALSE(run.poll.CheckNow());
+    for (const Clock::duration between : {Clock::duration(10us), Clock::duration(20ms)}) {
+        SCOPED_TRACE(between.count());
+        run.now += between;
+        ASSERT_FALSE(run.poll.CheckNow());
+        NoteKeyEvent(altDown);
+        NoteKeyEvent(altUp);
+        run.now += between;
+        const long asks = run.key.asks;
+        EXPECT_TRUE(run.poll.CheckNow());
+        EXPECT_EQ(run.key.asks, asks + (between >= ThrottledStopKeyPoll::kAskInterval ? 1 : 0));
+        EXPECT_FALSE(run.poll.CheckNow()) << "one key-down, one yes";
+    }
+    // Every run sees its own, however the run before ended.
+    for (int runs = 0; runs < 3; ++runs) {
+        run.poll.Restart();
+        EXPECT_FALSE(run.poll.CheckNow());
+        run.now += 1ms;
+        NoteKeyEvent(altDown);
+        EXPECT_TRUE(run.poll.CheckNow());
+    }
+}
+
+// The heartbeat at an ask takes the waiting events out of the queue: a
+// key-down among them is the answer of that very check.
+TEST(ThrottledStopKeyPoll, AKeyDownTakenOutByTheHeartbeatIsSeenAtOnce) {
+    PollingRun run;
+    bool tap = false;
+    run.poll.SetHeartbeat([&tap] {
+        if (tap)
+            NoteKeyEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier));
+    });
+    run.poll.Restart();
+    ASSERT_FALSE(run.Run(50ms, [](long) { return 3us; }));
+    tap = true;
+    const Clock::time_point from = run.now;
+    const auto seen = run.Run(50ms, [](long) { return 3us; });
+    ASSERT_TRUE(seen);
+    EXPECT_LE(*seen - from, ThrottledStopKeyPoll::kAskInterval + 1ms);
 }
 
 TEST(ScriptedStopKeyPoll, HoldsFromThePlannedCheckOfEachRun) {

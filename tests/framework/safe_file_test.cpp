@@ -37,7 +37,8 @@ bool PrintPdf(const QString& path, QString* reason) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     SafePrintFile output(printer);
-    if (!output.Ready(reason))
+    *reason = output.Problem();
+    if (!reason->isEmpty())
         return false;
     QPainter painter;
     bool painted = painter.begin(&printer);
@@ -47,22 +48,25 @@ bool PrintPdf(const QString& path, QString* reason) {
                              QStringLiteral("Line %1 of a printout").arg(line));
         painted = painter.end();
     }
-    const bool done = output.Commit(painted, reason);
+    *reason = output.Commit(painted);
     EXPECT_EQ(printer.outputFileName(), path) << "the printer gets its target back";
-    return done;
+    return reason->isEmpty();
 }
 
 const Writer kWriters[] = {
     {"bytes",
-     [](const QString& path, QString* reason) { return WriteFileSafely(path, kNewBytes, reason); },
+     [](const QString& path, QString* reason) {
+         *reason = WriteFileSafely(path, kNewBytes);
+         return reason->isEmpty();
+     },
      [](const QByteArray& bytes) {
          return bytes == kNewBytes;
      }},
     {"device",
      [](const QString& path, QString* reason) {
-         return WriteFileSafely(
-             path, [](QIODevice& device) { return device.write(kNewBytes) == kNewBytes.size(); },
-             reason);
+         *reason = WriteFileSafely(
+             path, [](QIODevice& device) { return device.write(kNewBytes) == kNewBytes.size(); });
+         return reason->isEmpty();
      },
      [](const QByteArray& bytes) {
          return bytes == kNewBytes;
@@ -154,6 +158,30 @@ TEST_P(SafeFileTest, ReportsAFolderThatCannotBeWritten) {
     EXPECT_FALSE(writer.write(m_dir.filePath(QStringLiteral("missing/out.file")), &reason));
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("missing"))));
+}
+
+// A document reached through a symbolic link: the link stays and the file
+// it points at is replaced whole (a reader holding the old one sees the old
+// bytes), in that file's folder, with nothing left beside either.
+TEST_P(SafeFileTest, ALinkedDocumentKeepsItsLinkAndIsReplacedWhole) {
+    const Writer& writer = GetParam();
+    const QString real = m_dir.filePath(QStringLiteral("real/out.file"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(real).path()));
+    QFile old(real);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(kOldBytes);
+    old.close();
+    const QString link = m_dir.filePath(QStringLiteral("link.file"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/out.file"), link));
+    QFile reader(real);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    QString reason;
+    EXPECT_TRUE(writer.write(link, &reason)) << reason.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(writer.isWhole(ReadAll(real)));
+    EXPECT_EQ(reader.readAll(), kOldBytes);
+    EXPECT_EQ(EntriesOf(m_dir.path()), QStringList{QStringLiteral("link.file")});
+    EXPECT_EQ(EntriesOf(QFileInfo(real).path()), QStringList{QStringLiteral("out.file")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, SafeFileTest, ::testing::ValuesIn(kWriters),

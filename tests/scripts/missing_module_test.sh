@@ -12,18 +12,21 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 modules="common solver geometry drawing report cli res framework widgets dialogs form app tools"
 test_folders="support common config solver geometry drawing report cli scripts res framework widgets
-dialogs form app tools smoke"
+dialogs form app tools smoke packaging"
 
-# A fresh tree: the real top and tests/ lists and config/, a stand-in for
-# every other folder (cli/ makes the tervane-cli the install rule names).
+# A fresh tree: the real top and tests/ lists, config/ and the version
+# record, a stand-in for every other folder (cli/ makes the tervane-cli the
+# install rule names).
 make_tree() {
     tree="$work/tree"
     rm -rf "$tree" "$work/out"
     mkdir -p "$tree/tests"
     cp "$source_dir/CMakeLists.txt" "$tree/"
     cp -r "$source_dir/config" "$tree/"
+    mkdir -p "$tree/common"
+    cp "$source_dir/common/version_record.h" "$tree/common/"
     cp "$source_dir/tests/CMakeLists.txt" "$tree/tests/"
-    for m in $modules bench; do
+    for m in $modules bench packaging; do
         mkdir -p "$tree/$m"
         echo "# stand-in" >"$tree/$m/CMakeLists.txt"
     done

@@ -3,14 +3,18 @@
 // only near neighbours, and both refuse what they cannot hold.
 #include "solver/ratio_table.h"
 #include "solver/compact_ratio_table.h"
+#include "solver/phases.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -221,6 +225,46 @@ TEST(CompactRatioTable, CollectsEveryQuotientInTheWindowAndOnlyNeighbours) {
     EXPECT_LE(big.MemoryBytes(), triples * 4 + triples / 4 + (std::size_t{4} << 20));
     EXPECT_TRUE(CompactRatioTable(1, 520, 1, 520, 1, 520).empty());
     EXPECT_TRUE(CompactRatioTable(0, 10, 1, 10, 1, 10).empty());
+}
+
+// The table's building runs in phases on several threads. A part that
+// throws (its memory running out) must not end the program nor leave the
+// others waiting at a barrier: every part ran the phase before, none
+// starts a later one, and the exception comes to the caller's thread.
+TEST(TablePhases, AThrowingPartEndsEveryPartAndReachesTheCaller) {
+    for (const std::size_t threads : {1, 2, 3, 8}) {
+        for (const std::size_t throwingPart : {std::size_t{0}, threads - 1}) {
+            std::atomic<int> first{0}, second{0}, third{0};
+            std::atomic<std::size_t> partsSeen{0};
+            const auto count = [&](std::size_t, std::size_t parts) {
+                partsSeen = parts;
+                ++first;
+            };
+            const auto fail = [&](std::size_t part, std::size_t) {
+                ++second;
+                if (part == throwingPart)
+                    throw std::bad_alloc();
+            };
+            const auto later = [&](std::size_t, std::size_t) {
+                ++third;
+            };
+            EXPECT_THROW(InPhases(threads, count, fail, later), std::bad_alloc)
+                << threads << " threads";
+            EXPECT_EQ(first, static_cast<int>(partsSeen));
+            // A part may begin the failing phase before the throw or skip it.
+            EXPECT_GE(second, 1);
+            EXPECT_LE(second, static_cast<int>(partsSeen));
+            EXPECT_EQ(third, 0) << threads << " threads";
+        }
+    }
+    // Without a throw every part runs every phase, and the caller goes on.
+    std::atomic<int> runs{0};
+    const auto phase = [&](std::size_t, std::size_t) {
+        ++runs;
+    };
+    InPhases(4, phase, phase);
+    EXPECT_GE(runs, 2);
+    EXPECT_EQ(runs % 2, 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <random>
 #include <sstream>
 #include <string>
@@ -839,6 +840,144 @@ TEST(SearchDifferential, ParallelSearchStopsAndLimitsAnywhere) {
         cases.push_back(c);
     }
     ExpectAllAgree(cases);
+}
+
+// The double configurations' planes by one lookup or one window: wide N1
+// and N2 over N3 and N4 wide enough that the table of N4 / N3 pays (double
+// reduction) or that N3 comes from one window (N4 = N2), with range 0 on
+// achievable reductions, narrow and wide windows (too many pairs for a
+// plane), zero and negative N5 or N6 now and then, limits met inside a
+// plane or a slice and stops anywhere.
+TEST(SearchDifferential, DoublePlanesByQuotientTableAndWindow) {
+    CaseMaker make(0x5eed0012);
+    const GearTrainConfig configs[] = {
+        GearTrainConfig::DoubleReduction, GearTrainConfig::DoubleReduction,
+        GearTrainConfig::DoubleN1EqualsN3, GearTrainConfig::DoubleN2EqualsN4,
+        GearTrainConfig::DoubleBothEqual};
+    std::vector<DifferentialCase> cases;
+    for (int i = 0; i < 120; ++i) {
+        DifferentialCase c;
+        c.input.config = configs[i % 5];
+        const auto range = [&make](int lowest, int width) {
+            const int low = make.Int(lowest, 40);
+            return ToothRange{low, low + width};
+        };
+        c.input.ranges = {range(1, make.Int(20, 50)), range(1, make.Int(20, 50)),
+                          range(1, make.Int(8, 30)),  range(1, make.Int(8, 30)),
+                          range(1, make.Int(0, 2)),   range(1, make.Int(0, 2))};
+        if (make.Chance(0.05))
+            c.input.ranges[static_cast<std::size_t>(make.Int(4, 5))].minimum = make.Int(-2, 0);
+        make.OverlapEqualGears(c.input);
+        make.RandomTeeth(c.input);
+        c.input.target = make.Target(c.input);
+        c.input.range = make.Pick({0.0, 0.0, 1e-5, 1e-4, 1e-3, 0.02, 0.5, 5.0});
+        c.input.maxSolutions = make.Pick({0, 1, 7, 100, 500, std::numeric_limits<int>::max()});
+        c.pollInterval = make.Pick<std::int64_t>({1, 1, 5, 4096});
+        c.stopAtPoll = make.StopAt(c.input, 0.25);
+        if (c.pollInterval > 1 && c.stopAtPoll > 0)
+            c.stopAtPoll = c.stopAtPoll / c.pollInterval + 1;
+        cases.push_back(c);
+    }
+    ExpectAllAgree(cases);
+}
+
+// The limit met by the workers' slices: many N1 values with solutions in
+// each, limits from the first slice to past the last, each search on 2, 3
+// and 8 threads (the slices' own limits follow the finds of the slices
+// before them; a slice past the limit is not searched to its end).
+TEST(SearchDifferential, LimitsMetAcrossTheWorkersSlices) {
+    DifferentialCase base;
+    base.input.config = GearTrainConfig::DoubleReduction;
+    base.input.target = 2.0;
+    base.input.range = 0.05;
+    base.input.ranges = {{{1, 120}, {1, 60}, {5, 30}, {5, 30}, {20, 20}, {20, 20}}};
+    base.input.teeth.fill(20);
+    std::vector<DifferentialCase> cases;
+    for (const int max : {-1, 0, 1, 50, 999, 4000, 20000, 60000, 100000}) {
+        for (const GearTrainConfig config :
+             {GearTrainConfig::DoubleReduction, GearTrainConfig::TripleReduction}) {
+            DifferentialCase c = base;
+            c.input.config = config;
+            if (config == GearTrainConfig::TripleReduction)
+                c.input.ranges = {{{12, 60}, {12, 20}, {12, 20}, {12, 20}, {12, 16}, {12, 20}}};
+            c.input.maxSolutions = max;
+            cases.push_back(c);
+        }
+    }
+    for (const DifferentialCase& c : cases) {
+        const SearchRun want = RunSearch(c, LiteralSearch, false);
+        for (const int threads : {2, 3, 8})
+            EXPECT_TRUE(SearchAgrees(c, want, threads));
+    }
+}
+
+// A worker that throws (its memory running out) does not end the program:
+// the exception reaches the caller's thread once the commit needs the
+// worker's slice, after the hook calls of the slices before it, and the
+// next search runs as ever; a failure in a slice the commit never needs
+// (after a stop or the limit) changes nothing.
+TEST(SearchParallelBarrier, AWorkersExceptionReachesTheCallerOrIsNeverNeeded) {
+    GearSearchInput input;
+    input.config = GearTrainConfig::DoubleReduction;
+    input.target = 2.0;
+    input.range = 0.01;
+    input.maxSolutions = std::numeric_limits<int>::max();
+    input.ranges = {{{1, 80}, {1, 60}, {5, 30}, {5, 30}, {20, 20}, {20, 20}}};
+    input.teeth.fill(20);
+    DifferentialCase whole{input};
+    const SearchRun want = RunSearch(whole, LiteralSearch, true);
+
+    for (const int threads : {2, 3, 8}) {
+        for (const int failingN1 : {1, 2, 40, 79}) {
+            TraceHooks hooks(0, true);
+            SearchEngine engine(input, hooks);
+            engine.SetSliceProbe([failingN1](int first) {
+                if (first >= failingN1)
+                    throw std::bad_alloc();
+            });
+            EXPECT_THROW(engine.RunParallel(threads, std::chrono::nanoseconds(0),
+                                            std::chrono::nanoseconds(0)),
+                         std::bad_alloc)
+                << "threads " << threads << ", failing from N1 " << failingN1;
+            // What was handed over is the search's own beginning, without
+            // the progress report of the N1 where the failure lies.
+            const std::vector<TraceEvent>& got = hooks.events();
+            ASSERT_LE(got.size(), want.events.size());
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), want.events.begin()));
+            const auto reports = std::count_if(got.begin(), got.end(), [](const TraceEvent& e) {
+                return e.kind == TraceEvent::Kind::Progress;
+            });
+            EXPECT_LE(reports, failingN1) << "threads " << threads;
+            EXPECT_LT(got.size(), want.events.size());
+        }
+        // The program goes on: the same search again, with workers that do
+        // not fail, agrees with the loops.
+        EXPECT_TRUE(SearchAgrees(whole, want, threads));
+    }
+
+    // Failures in every slice after N1 = 10, where the search stops or
+    // meets its limit before N1 = 10: never needed.
+    DifferentialCase limited{input};
+    limited.input.maxSolutions = 30;
+    DifferentialCase stopped{input};
+    stopped.stopAtPoll = 2 * 60 * 26 * 26;
+    for (const DifferentialCase& c : {limited, stopped}) {
+        const SearchRun loops = RunSearch(c, LiteralSearch, false);
+        ASSERT_NE(loops.result.outcome, SearchOutcome::Finished);
+        ASSERT_LT(loops.result.end.teeth[0], 10);
+        for (const int threads : {2, 3, 8}) {
+            TraceHooks hooks(c.stopAtPoll, false);
+            SearchEngine engine(c.input, hooks);
+            engine.SetSliceProbe([](int first) {
+                if (first >= 10)
+                    throw std::bad_alloc();
+            });
+            const SearchResult result = engine.RunParallel(threads, std::chrono::nanoseconds(0),
+                                                           std::chrono::nanoseconds(0));
+            EXPECT_EQ(result, loops.result) << "threads " << threads;
+            EXPECT_EQ(hooks.digest(), loops.digest) << "threads " << threads;
+        }
+    }
 }
 
 // Searches large enough for the production entry point to start its

@@ -125,7 +125,7 @@ TEST_F(TrainViewTest, PitchCirclesAreDashedAndLabelsStandAtTheirPlaceAtTheirHeig
     view.SetDrawing(Single());
     const QSize size(3000, 1400);
     const QImage image = Rendered(view, size);
-    const QTransform t = FitTransform(view.Picture().Extent(), QRectF(QPointF(0, 0), QSizeF(size)));
+    const QTransform t = view.Picture().FittedInto(QRectF(QPointF(0, 0), QSizeF(size)));
     const DrawnGear& n1 = view.Drawing().gears[0];
     ASSERT_EQ(n1.label, "N1 23");
 
@@ -226,7 +226,7 @@ TEST_F(TrainViewTest, ANewDrawingKeepsTheUsersZoomAndAResizeFitsAgain) {
 
 TEST_F(TrainViewTest, RenderFitsTheDrawingIntoAnyTargetOnItsBackground) {
     const QImage image = Rendered(view, QSize(900, 300));
-    const QTransform t = FitTransform(view.Picture().Extent(), QRectF(0, 0, 900, 300));
+    const QTransform t = view.Picture().FittedInto(QRectF(0, 0, 900, 300));
     for (const DrawnGear& gear : view.Drawing().gears)
         EXPECT_PRED2(Near, QColor(image.pixel(Pixel(t, WebPoint(view.Drawing(), gear)))),
                      Composite(view.Drawing(), WebPoint(view.Drawing(), gear)))
