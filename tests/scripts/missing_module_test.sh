@@ -62,7 +62,7 @@ while read -r folder gui words; do
     fi
 done <<'CASES'
 report OFF The module folder report/ is missing
-common OFF The module folder common/ is missing
+geometry OFF The module folder geometry/ is missing
 widgets ON The module folder widgets/ is missing
 tests/solver OFF The test folder tests/solver/ is missing
 tests/smoke ON The test folder tests/smoke/ is missing
