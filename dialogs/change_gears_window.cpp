@@ -24,8 +24,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -651,8 +651,9 @@ void CChangeGearsWindow::FillTable() {
         if (train.exact)
             text = QStringLiteral("exact");
         else if (threadStatement)
-            text = ThreadCut(*threadStatement, train).errorPerLength < 0 ? QStringLiteral("finer")
-                                                                         : QStringLiteral("coarser");
+            text = ThreadCut(*threadStatement, train).errorPerLength < 0
+                       ? QStringLiteral("finer")
+                       : QStringLiteral("coarser");
         else
             text = train.error > 0 ? QStringLiteral("above") : QStringLiteral("below");
         if (outside)
@@ -674,9 +675,10 @@ void CChangeGearsWindow::FillTable() {
             row, column++,
             TextCell(
                 QStringLiteral("%1/%2").arg(train.ReducedDriven()).arg(train.ReducedDrivers())));
-        m_table->setItem(row, column++,
-                         new NumberItem(train.exact ? QStringLiteral("0") : Plain(train.error, 6, true),
-                                        std::fabs(train.error)));
+        m_table->setItem(
+            row, column++,
+            new NumberItem(train.exact ? QStringLiteral("0") : Plain(train.error, 6, true),
+                           std::fabs(train.error)));
         const double ppm = ErrorPpm(train, target);
         m_table->setItem(row, column++,
                          new NumberItem(train.exact ? QStringLiteral("0") : Plain(ppm, 4, true),
@@ -708,11 +710,10 @@ void CChangeGearsWindow::FillTable() {
                 const report::CutThread cut = ThreadCut(*threadStatement, train);
                 m_table->setItem(row, column++,
                                  new NumberItem(Plain(cut.pitch, 10, false), cut.pitch));
-                m_table->setItem(
-                    row, column++,
-                    new NumberItem(train.exact ? QStringLiteral("0")
-                                               : Plain(cut.errorPerLength, 3, true),
-                                   std::fabs(cut.errorPerLength)));
+                m_table->setItem(row, column++,
+                                 new NumberItem(train.exact ? QStringLiteral("0")
+                                                            : Plain(cut.errorPerLength, 3, true),
+                                                std::fabs(cut.errorPerLength)));
             }
             m_table->setItem(
                 row, column,

@@ -208,8 +208,7 @@ void CThreadChartWindow::OnChart() {
                 };
                 hooks.progress = [this, state](int percent, std::int64_t) {
                     if (state->percent.exchange(percent, std::memory_order_relaxed) != percent)
-                        QMetaObject::invokeMethod(this, "TakeWorkerProgress",
-                                                  Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(this, "TakeWorkerProgress", Qt::QueuedConnection);
                 };
                 state->outcome =
                     builder(base, threads, fewest, MinimumTeethWithoutUndercut(kPressureAngle),
@@ -324,8 +323,8 @@ void CThreadChartWindow::FillTable() {
         int column = 0;
         cell(r, column++, Q(row.thread.label));
         const ChangeGearTrain* train = Shown(row);
-        const auto teeth = train ? report::BanjoPlaces(train->teeth)
-                                 : std::array<int, kMaxChangeGears>{};
+        const auto teeth =
+            train ? report::BanjoPlaces(train->teeth) : std::array<int, kMaxChangeGears>{};
         for (const int place : places) {
             const int count = teeth[static_cast<std::size_t>(place)];
             cell(r, column++, count > 0 ? QString::number(count) : QString());
@@ -336,9 +335,9 @@ void CThreadChartWindow::FillTable() {
             cell(r, column++, QString());
             cell(r, column++, QString());
             cell(r, column++,
-                 QStringLiteral("no train: ") +
-                     (row.result.reason.empty() ? QStringLiteral("nothing near")
-                                                : Q(row.result.reason)));
+                 QStringLiteral("no train: ") + (row.result.reason.empty()
+                                                     ? QStringLiteral("nothing near")
+                                                     : Q(row.result.reason)));
             cell(r, column, fit ? QStringLiteral("checked") : QStringLiteral("not checked"));
             continue;
         }
@@ -395,9 +394,14 @@ void CThreadChartWindow::OnPrint() {
 }
 
 bool CThreadChartWindow::Print(QPrinter& printer) const {
+    // Printing to a file goes to a temporary file beside it, put in place
+    // only when the document is whole.
+    SafePrintFile output(printer);
+    if (!output.Problem().isEmpty())
+        return false;
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return output.Commit(false).isEmpty();
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     QFont font = painter.font();
     font.setPointSizeF(9.0);
@@ -416,8 +420,8 @@ bool CThreadChartWindow::Print(QPrinter& printer) const {
     };
     for (int c = 0; c < columns; ++c)
         for (int r = -1; r < m_table->rowCount(); ++r)
-            widths[static_cast<std::size_t>(c)] =
-                std::max(widths[static_cast<std::size_t>(c)], metrics.horizontalAdvance(text(r, c)) + pad);
+            widths[static_cast<std::size_t>(c)] = std::max(
+                widths[static_cast<std::size_t>(c)], metrics.horizontalAdvance(text(r, c)) + pad);
     double total = 0.0;
     for (const double w : widths)
         total += w;
@@ -454,14 +458,16 @@ bool CThreadChartWindow::Print(QPrinter& printer) const {
     drawTitle();
     for (int r = 0; r < m_table->rowCount(); ++r) {
         if (y + line > page.height()) {
-            if (!printer.newPage())
-                return false;
+            if (!printer.newPage()) {
+                painter.end();
+                return output.Commit(false).isEmpty();
+            }
             y = 0.0;
             drawTitle();
         }
         drawRow(r, false);
     }
-    return painter.end();
+    return output.Commit(painter.end()).isEmpty();
 }
 
 }  // namespace tervane

@@ -100,10 +100,21 @@ protected:
         return {};
     }
 
+    bool HasColumn(const QString& header) const {
+        QTableWidget* table = window->Table();
+        for (int c = 0; c < table->columnCount(); ++c)
+            if (table->horizontalHeaderItem(c)->text() == header)
+                return true;
+        return false;
+    }
+
+    // The gears of a row: A B C D ... for a thread, N1 N2 ... for a reduction.
     QStringList RowTeeth(int row, int gears) const {
+        const bool lathe = HasColumn(QStringLiteral("A"));
         QStringList teeth;
-        for (int g = 1; g <= gears; ++g)
-            teeth << Cell(row, QStringLiteral("N%1").arg(g));
+        for (int g = 0; g < gears; ++g)
+            teeth << Cell(row, lathe ? QString(QLatin1Char(static_cast<char>('A' + g)))
+                                     : QStringLiteral("N%1").arg(g + 1));
         return teeth;
     }
 
@@ -341,11 +352,12 @@ TEST_F(ChangeGearsWindowTest, SortsCopiesExportsAndShowsTheTrain) {
     RunAndWait(window->SolveButton());
     QTableWidget* table = window->Table();
     ASSERT_GT(table->rowCount(), 8);
+    ASSERT_TRUE(HasColumn(QStringLiteral("A")));
 
     // Sorting by a column and back by rank.
     int n1Column = -1;
     for (int c = 0; c < table->columnCount(); ++c)
-        if (table->horizontalHeaderItem(c)->text() == QStringLiteral("N1"))
+        if (table->horizontalHeaderItem(c)->text() == QStringLiteral("A"))
             n1Column = c;
     table->sortByColumn(n1Column, Qt::DescendingOrder);
     for (int row = 1; row < table->rowCount(); ++row)
