@@ -254,6 +254,8 @@ void CGearTrainWindow::SetTrain(GearTrainConfig config, const ToothCounts& teeth
     if (m_fitted) {
         m_fitted.reset();
         const QSignalBlocker blocker(m_layoutCombo);
+        if (m_layoutCombo->currentIndex() == kFittedLayoutIndex)
+            m_layoutCombo->setCurrentIndex(0);  // folded
         m_layoutCombo->removeItem(kFittedLayoutIndex);
     }
     ReadFields();  // marks the fields; the last usable values draw

@@ -675,6 +675,8 @@ TEST_F(LatheTest, ShowInGearTrainDrawsTheTrainAsTheBanjoHoldsIt) {
     // A train from the form again: the fitted layout goes with it.
     train.SetTrain(GearTrainConfig::DoubleReduction, ToothCounts{20, 40, 20, 40, 20, 20});
     EXPECT_EQ(train.LayoutCombo()->count(), 2);
+    EXPECT_EQ(train.LayoutCombo()->currentIndex(), 0);
+    EXPECT_EQ(train.Check().options.layout, ShaftLayout::Fold);
 }
 
 TEST_F(ChangeGearsWindowTest, EveryControlHasAnAccessibleName) {
@@ -698,7 +700,7 @@ TEST_F(ChangeGearsWindowTest, Screenshot) {
     Click(window->ThreadButton());
     Retype(window->AccuracyEdit(), QStringLiteral("0.01"));
     RunAndWait(window->SolveButton());
-    window->resize(900, 700);
+    window->resize(900, 880);
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(dir.filePath(QStringLiteral("change_gears_window.png"))));
 }

@@ -3,8 +3,8 @@
 // JSON as `tervane-cli chart`, the refusals named by their labels, Print
 // through the modal seam, and the worker stopped on close and kept from
 // taking the program down.
-#include "dialogs/change_gears_window.h"
 #include "dialogs/thread_chart_window.h"
+#include "dialogs/change_gears_window.h"
 
 #include "report/output_sink.h"
 #include "tests/support/qt_printers.h"
@@ -16,14 +16,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QProgressBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -113,9 +114,8 @@ protected:
             auto* files = qobject_cast<QFileDialog*>(&dialog);
             ASSERT_NE(files, nullptr);
             files->selectFile(path);
-            QTest::mouseClick(
-                files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save),
-                Qt::LeftButton);
+            QTest::mouseClick(files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save),
+                              Qt::LeftButton);
         });
         Click(button);
         QFile file(path);
@@ -165,9 +165,11 @@ TEST_F(ThreadChartWindowTest, OneRowAThreadAndTheCommandLinesFiles) {
         }
         const QStringList extra = fewest ? QStringList{"--thread", threads, "--fewest-changes"}
                                          : QStringList{"--thread", threads};
-        EXPECT_EQ(Export(chart->ExportCsvButton(), fewest ? QStringLiteral("fewest.csv") : QStringLiteral("chart.csv")),
+        EXPECT_EQ(Export(chart->ExportCsvButton(),
+                         fewest ? QStringLiteral("fewest.csv") : QStringLiteral("chart.csv")),
                   Cli(extra + QStringList{"--format", "csv"}));
-        EXPECT_EQ(Export(chart->ExportJsonButton(), fewest ? QStringLiteral("fewest.json") : QStringLiteral("chart.json")),
+        EXPECT_EQ(Export(chart->ExportJsonButton(),
+                         fewest ? QStringLiteral("fewest.json") : QStringLiteral("chart.json")),
                   Cli(extra + QStringList{"--format", "json"}));
         EXPECT_EQ(chart->Chart()->fewestChanges, fewest);
     }
@@ -228,9 +230,8 @@ TEST_F(ThreadChartWindowTest, PrintsThroughTheModalSeam) {
 }
 
 TEST_F(ThreadChartWindowTest, AFailingChartIsSaidAndTheWindowGoesOn) {
-    chart->SetBuilder([](auto&&...) -> report::ThreadChart {
-        throw std::runtime_error("the rows ran out");
-    });
+    chart->SetBuilder(
+        [](auto&&...) -> report::ThreadChart { throw std::runtime_error("the rows ran out"); });
     Retype(chart->ThreadsEdit(), QStringLiteral("1mm"));
     ChartAndWait();
     ASSERT_EQ(runner.MessageTexts().size(), 1u);
@@ -246,8 +247,7 @@ TEST_F(ThreadChartWindowTest, AFailingChartIsSaidAndTheWindowGoesOn) {
 TEST_F(ThreadChartWindowTest, ClosingTheWindowStopsTheChart) {
     // A chart that runs until it is told to stop, with the window live.
     chart->SetBuilder([](const report::ChangeGearRequest&, const std::vector<report::ChartThread>&,
-                         bool, int, const ChangeGearHooks& hooks,
-                         report::PreparedChangeGears&) {
+                         bool, int, const ChangeGearHooks& hooks, report::PreparedChangeGears&) {
         report::ThreadChart stopped;
         while (!hooks.stop())
             QThread::msleep(1);
@@ -268,6 +268,17 @@ TEST_F(ThreadChartWindowTest, ClosingTheWindowStopsTheChart) {
     EXPECT_FALSE(chart->Running());
     ASSERT_NE(chart->Chart(), nullptr);
     EXPECT_TRUE(chart->StatusLabel()->text().startsWith(QStringLiteral("Stopped. ")));
+}
+
+TEST_F(ThreadChartWindowTest, Screenshot) {
+    const QDir dir(QStringLiteral(TERVANE_SCREENSHOT_DIR));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+    Retype(chart->ThreadsEdit(),
+           QStringLiteral("0.5mm,0.7mm,0.8mm,1mm,1.25mm,1.5mm,1.75mm,2mm,12tpi,20tpi,36tpi"));
+    ChartAndWait();
+    chart->resize(760, 560);
+    QApplication::processEvents();
+    EXPECT_TRUE(chart->grab().save(dir.filePath(QStringLiteral("thread_chart_window.png"))));
 }
 
 TEST_F(ThreadChartWindowTest, EveryControlHasAnAccessibleName) {
