@@ -670,6 +670,12 @@ TEST_F(LatheTest, ShowInGearTrainDrawsTheTrainAsTheBanjoHoldsIt) {
         EXPECT_NEAR(std::hypot(last.x - first.x, last.y - first.y), 82.0, 1e-9);
         EXPECT_TRUE(check.clashes.empty());
         EXPECT_NE(check.Severity(), MeshSeverity::Error);
+        // The table's clearance column as the user reads it, mesh by mesh.
+        QTableWidget* meshes = train.MeshTable();
+        ASSERT_EQ(meshes->rowCount(), 2);
+        for (int m = 0; m < 2; ++m)
+            EXPECT_EQ(meshes->item(m, CGearTrainWindow::kClearanceColumn)->text(),
+                      QStringLiteral("ok"));
         EXPECT_EQ(train.LayoutCombo()->currentText(), QStringLiteral("As fitted"));
     }
     // A train from the form again: the fitted layout goes with it.
