@@ -77,27 +77,6 @@ QString Full(double value) {
     return QString::fromLatin1(text, static_cast<int>(report::WriteCsvNumber(text, value) - text));
 }
 
-// `digits` significant digits in plain decimals, as a workshop reads them
-// (-0.0000100949, not -1.00949e-05); with a sign when `sign`.
-QString Plain(double value, int digits, bool sign) {
-    if (!std::isfinite(value))
-        return QString::number(value);
-    if (value == 0.0)
-        return QStringLiteral("0");
-    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    const int decimals = std::clamp(digits - 1 - magnitude, 0, 20);
-    QString text = QString::number(value, 'f', decimals);
-    if (decimals > 0) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (sign && value > 0)
-        text.prepend(QLatin1Char('+'));
-    return text;
-}
-
 // The places of the gear columns of a thread's table, as a lathe names
 // them: A B (simple), A B C D (the last on the leadscrew), A to F.
 std::vector<int> BanjoColumns(int gears) {
@@ -677,12 +656,13 @@ void CChangeGearsWindow::FillTable() {
                 QStringLiteral("%1/%2").arg(train.ReducedDriven()).arg(train.ReducedDrivers())));
         m_table->setItem(
             row, column++,
-            new NumberItem(train.exact ? QStringLiteral("0") : Plain(train.error, 6, true),
+            new NumberItem(train.exact ? QStringLiteral("0") : PlainDecimal(train.error, 6, true),
                            std::fabs(train.error)));
         const double ppm = ErrorPpm(train, target);
-        m_table->setItem(row, column++,
-                         new NumberItem(train.exact ? QStringLiteral("0") : Plain(ppm, 4, true),
-                                        std::fabs(train.error / targetValue)));
+        m_table->setItem(
+            row, column++,
+            new NumberItem(train.exact ? QStringLiteral("0") : PlainDecimal(ppm, 4, true),
+                           std::fabs(train.error / targetValue)));
         return column;
     };
     if (r.buy) {
@@ -709,11 +689,12 @@ void CChangeGearsWindow::FillTable() {
             if (thread) {
                 const report::CutThread cut = ThreadCut(*threadStatement, train);
                 m_table->setItem(row, column++,
-                                 new NumberItem(Plain(cut.pitch, 10, false), cut.pitch));
-                m_table->setItem(row, column++,
-                                 new NumberItem(train.exact ? QStringLiteral("0")
-                                                            : Plain(cut.errorPerLength, 3, true),
-                                                std::fabs(cut.errorPerLength)));
+                                 new NumberItem(PlainDecimal(cut.pitch, 10), cut.pitch));
+                m_table->setItem(
+                    row, column++,
+                    new NumberItem(train.exact ? QStringLiteral("0")
+                                               : PlainDecimal(cut.errorPerLength, 3, true),
+                                   std::fabs(cut.errorPerLength)));
             }
             m_table->setItem(
                 row, column,

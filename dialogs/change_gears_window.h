@@ -8,7 +8,16 @@
 // so far and Stop. Results are a sortable table (Ctrl+C copies the selected
 // rows); Export CSV... and Export JSON... write them as `tervane-cli gears`
 // does; Show in Gear Train hands the selected train to whoever listens
-// (the form opens its Gear Train window with it).
+// (the form opens its Gear Train window with it), with the layout the
+// search's fit check found for it when a tooth size was given.
+//
+// The banjo's fields (each mesh's least and greatest centre distance, the
+// shaft radius) go into the request under the rules' labels and are kept
+// with a named set beside its gears. For a thread the table speaks as a
+// lathe does: the gears by their places A B C D (E F), the error as finer
+// or coarser, plain decimals; when no train meets the accuracy the nearest
+// are listed, marked outside it. Thread Chart... opens the chart of a list
+// of threads over the same lathe (dialogs/thread_chart_window.h).
 //
 // The layout is dialogs/change_gears_window.ui; it works from
 // kLeastUsableWindowWidth (framework/window_placement.h) up. Whoever opens
@@ -40,7 +49,6 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTableWidget;
-class QWidget;
 
 namespace Ui {
 class ChangeGearsWindow;

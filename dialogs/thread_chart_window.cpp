@@ -44,22 +44,6 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// `digits` significant digits in plain decimals: 0.0518, 0.0000518, 1.25.
-QString Plain(double value, int digits) {
-    if (value == 0.0 || !std::isfinite(value))
-        return QString::number(value);
-    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    const int decimals = std::clamp(digits - 1 - magnitude, 0, 20);
-    QString text = QString::number(value, 'f', decimals);
-    if (decimals > 0) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text;
-}
-
 // The train a row shows: the one charted, or the nearest outside the accuracy.
 const ChangeGearTrain* Shown(const report::ChartRow& row) {
     if (row.charted)
@@ -93,6 +77,25 @@ QString FailureMessage(std::exception_ptr thrown) {
 }
 
 }  // namespace
+
+QString PlainDecimal(double value, int digits, bool sign) {
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (value == 0.0)
+        return QStringLiteral("0");
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::clamp(digits - 1 - magnitude, 0, 20);
+    QString text = QString::number(value, 'f', decimals);
+    if (decimals > 0) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (sign && value > 0)
+        text.prepend(QLatin1Char('+'));
+    return text;
+}
 
 // As the Change Gears window's: the progress in an atomic, the outcome in
 // the fields below, read only after the worker has been joined.
@@ -342,11 +345,12 @@ void CThreadChartWindow::FillTable() {
             continue;
         }
         const report::CutThread cut = ThreadCut(*row.prepared.thread, *train);
-        cell(r, column++, Plain(cut.pitch, 10) + Q(UnitSuffix(row.prepared.thread->thread.unit)));
+        cell(r, column++,
+             PlainDecimal(cut.pitch, 10) + Q(UnitSuffix(row.prepared.thread->thread.unit)));
         cell(r, column++, Q(report::PpmText(*train, row.prepared.problem.target)));
         cell(r, column++,
              train->exact ? QStringLiteral("0")
-                          : Plain(std::fabs(cut.errorPerLength), 3) + QLatin1Char(' ') +
+                          : PlainDecimal(std::fabs(cut.errorPerLength), 3) + QLatin1Char(' ') +
                                 QLatin1String(cut.perLength));
         QString sense = train->exact ? QStringLiteral("exact")
                                      : (cut.errorPerLength < 0 ? QStringLiteral("finer")

@@ -47,6 +47,12 @@ class ThreadChartWindow;
 
 namespace tervane {
 
+// A number as a chart to read at the machine gives it: `digits`
+// significant digits in plain decimals, never an exponent (-0.0000100949,
+// not -1.00949e-05), trailing zeros dropped, "+" before a positive number
+// when `sign`.
+QString PlainDecimal(double value, int digits, bool sign = false);
+
 class CThreadChartWindow final : public QWidget {
     Q_OBJECT
 public:

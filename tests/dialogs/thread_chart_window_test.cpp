@@ -53,6 +53,28 @@ void Click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// The workshop's numbers: never an exponent, whatever the size.
+TEST(PlainDecimal, WritesEveryNumberWithoutAnExponent) {
+    const struct {
+        double value;
+        int digits;
+        bool sign;
+        const char* text;
+    } cases[] = {
+        {-1.00949e-05, 6, true, "-0.0000100949"},  // what %g wrote as -1.00949e-05
+        {936.9488536155201, 4, true, "+936.9"},
+        {0.0006056935190793458, 3, false, "0.000606"},
+        {1.25, 10, false, "1.25"},
+        {72.06746031746032, 10, false, "72.06746032"},
+        {9.99996, 4, false, "10"},
+        {-2.5e-9, 3, true, "-0.0000000025"},
+        {1.5e7, 3, true, "+15000000"},
+        {0.0, 6, true, "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlainDecimal(c.value, c.digits, c.sign).toStdString(), c.text) << c.value;
+}
+
 class ThreadChartWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
