@@ -17,6 +17,7 @@
 // (module and diametral pitch threads), and the result says which.
 #pragma once
 
+#include "solver/clock_rank.h"
 #include "solver/exact_ratio.h"
 #include "solver/gear_set.h"
 #include "solver/threads.h"
@@ -101,8 +102,9 @@ struct ChangeGearProblem {
     ReductionValue target;  // a rational times pi^k
     Accuracy accuracy;
     TrainConstraints constraints;
-    int maxTrains = 500;           // the best this many are kept
-    bool allArrangements = false;  // list every arrangement, not one per set
+    int maxTrains = 500;                  // the best this many are kept
+    bool allArrangements = false;         // list every arrangement, not one per set
+    TrainRank rank = TrainRank::Default;  // which trains are the best (BetterTrain)
 };
 
 // The gears a train uses (2, 4 or 6) and its meshes whose two gears have
@@ -164,7 +166,10 @@ std::uint64_t SideMultisets(const GearSet& set, TrainShape shape, int minTeeth);
 // Orders trains as the result lists them: by the absolute error (exact,
 // at full precision); among equal errors the fewest gears first, then the
 // most hunting meshes, then by N1..N6. `target` tells how errors compare.
-bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const ReductionValue& target);
+// TrainRank::Clock: among equal errors the clock order instead
+// (CompareClockPreferences, solver/clock_rank.h).
+bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const ReductionValue& target,
+                 TrainRank rank = TrainRank::Default);
 // The absolute errors alone, compared as BetterTrain does.
 std::weak_ordering CompareErrors(const ChangeGearTrain& a, const ChangeGearTrain& b,
                                  const ReductionValue& target);
