@@ -50,10 +50,9 @@ int RunClock(const ClockOptions& options, const Streams& streams) {
     if (std::string refusal = CheckFormat("--format", options.format, {"lines", "csv", "json"});
         !refusal.empty())
         return Refused(streams, refusal);
-    const report::OutputFormat format = options.format == "csv" ? report::OutputFormat::Csv
-                                        : options.format == "json"
-                                            ? report::OutputFormat::Json
-                                            : report::OutputFormat::Lines;
+    const report::OutputFormat format = options.format == "csv"    ? report::OutputFormat::Csv
+                                        : options.format == "json" ? report::OutputFormat::Json
+                                                                   : report::OutputFormat::Lines;
     report::ClockReport result;
     result.plan = report::PrepareClock(options.request);
     if (!result.plan.error.empty())
@@ -85,8 +84,9 @@ void AddClockCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<ClockOptions>();
     report::ClockRequest& r = options->request;
     CLI::App* clock = app.add_subcommand(
-        "clock", "Find a clock's going train from its pendulum and escape wheel, or its motion "
-                 "work, ranked as a clockmaker would.");
+        "clock",
+        "Find a clock's going train from its pendulum and escape wheel, or its motion "
+        "work, ranked as a clockmaker would.");
     clock
         ->add_option("--pendulum", r.pendulum,
                      "The pendulum's length with its unit: 0.994m, 994mm, 99.4cm, 39.13in")

@@ -258,8 +258,8 @@ LengthRead ReadPendulumLength(std::string_view text) {
                                   QuoteUserText(text)};
     const std::optional<Rational> value = PositiveRational(number);
     if (!value)
-        return {std::nullopt, "expected a length above 0 before the unit, not " +
-                                  QuoteUserText(text)};
+        return {std::nullopt,
+                "expected a length above 0 before the unit, not " + QuoteUserText(text)};
     const double metres = value->ToDouble() * found->metres;
     if (metres > 100.0)
         return {std::nullopt, "a pendulum of at most 100 m, not " + QuoteUserText(text)};
@@ -303,7 +303,8 @@ ClockPlan PrepareClock(const ClockRequest& request) {
         if (!request.pendulum.empty() && !request.bph.empty())
             return refuse("--bph", "give either --pendulum or --bph, not both");
         if (request.pendulum.empty() && request.bph.empty())
-            return refuse("--pendulum", "the pendulum is required: --pendulum 0.994m or --bph 3600");
+            return refuse("--pendulum",
+                          "the pendulum is required: --pendulum 0.994m or --bph 3600");
         const std::optional<int> escape = WholeNumber(request.escape);
         if (!escape || *escape < 1 || *escape > kMaxGearTeeth)
             return refuse("--escape", "expected the escape wheel's teeth, 1 to " +
@@ -329,17 +330,18 @@ ClockPlan PrepareClock(const ClockRequest& request) {
             const double longest = BeatSeconds(length.highest);
             const double shortest = BeatSeconds(std::max(length.lowest, 1e-12));
             const double k = 3600.0 / (2.0 * plan.escapeTeeth);
-            const std::optional<Rational> nominal =
-                length.highest > length.lowest ? SimplestBetween(k / longest, k / shortest)
-                                               : std::nullopt;
+            const std::optional<Rational> nominal = length.highest > length.lowest
+                                                        ? SimplestBetween(k / longest, k / shortest)
+                                                        : std::nullopt;
             reduction = nominal ? Divide(Rational{1, 1}, *nominal)
                                 : RoundedRational(1.0 / plan.pendulumStepUp);
         } else {
             const std::optional<Rational> bph = PositiveRational(request.bph);
             if (!bph || bph->ToDouble() > 1e7)
-                return refuse("--bph", "expected beats per hour above 0 and at most 10000000, "
-                                       "not " +
-                                           QuoteUserText(request.bph));
+                return refuse("--bph",
+                              "expected beats per hour above 0 and at most 10000000, "
+                              "not " +
+                                  QuoteUserText(request.bph));
             plan.beatsPerHour = bph->ToDouble();
             plan.beatSeconds = 3600.0 / plan.beatsPerHour;
             reduction = Divide(Rational{2 * plan.escapeTeeth, 1}, *bph);
@@ -386,9 +388,10 @@ ClockPlan PrepareClock(const ClockRequest& request) {
                 rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
             const std::optional<Rational> m = PositiveRational(item);
             if (!m || m->ToDouble() > 100.0)
-                return refuse("--module", "expected one module or two (0.5,0.4) above 0 and at "
-                                          "most 100 mm, not " +
-                                              QuoteUserText(request.module));
+                return refuse("--module",
+                              "expected one module or two (0.5,0.4) above 0 and at "
+                              "most 100 mm, not " +
+                                  QuoteUserText(request.module));
             plan.modules.push_back(m->ToDouble());
             if (comma == std::string::npos)
                 break;
@@ -433,15 +436,13 @@ ClockPlan PrepareClock(const ClockRequest& request) {
             request.wheels.empty() ? (request.motionWork ? "20-96" : "48-120") : request.wheels;
         const std::optional<CountRange> pinions = ReadCountRange(pinionText);
         if (!pinions)
-            return refuse("--pinions", "expected leaves A-B within " +
-                                           std::to_string(kMinGearTeeth) + " to " +
-                                           std::to_string(kMaxGearTeeth) + ", not " +
-                                           QuoteUserText(pinionText));
+            return refuse("--pinions",
+                          "expected leaves A-B within " + std::to_string(kMinGearTeeth) + " to " +
+                              std::to_string(kMaxGearTeeth) + ", not " + QuoteUserText(pinionText));
         const std::optional<CountRange> wheels = ReadCountRange(wheelText);
         if (!wheels)
-            return refuse("--wheels", "expected teeth A-B within " +
-                                          std::to_string(kMinGearTeeth) + " to " +
-                                          std::to_string(kMaxGearTeeth) + ", not " +
+            return refuse("--wheels", "expected teeth A-B within " + std::to_string(kMinGearTeeth) +
+                                          " to " + std::to_string(kMaxGearTeeth) + ", not " +
                                           QuoteUserText(wheelText));
         // Any number of each count: a train takes as many as it can use.
         for (const CountRange& r : {*pinions, *wheels})
@@ -520,9 +521,9 @@ void WriteClock(const ClockReport& report, OutputFormat format, OutputSink& out)
         std::string line = lines[i];
         if (centres && i >= first && i - first < listed.size()) {
             const auto [a, b] = MotionWorkCentres(report.plan, listed[i - first].teeth);
-            line += format == OutputFormat::Csv ? "," + Full(a) + "," + Full(b)
-                                                : "  centres " + FormatG(a, 6) + " mm, " +
-                                                      FormatG(b, 6) + " mm";
+            line += format == OutputFormat::Csv
+                        ? "," + Full(a) + "," + Full(b)
+                        : "  centres " + FormatG(a, 6) + " mm, " + FormatG(b, 6) + " mm";
         }
         out.Append(line + "\n");
     }

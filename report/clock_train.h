@@ -98,8 +98,8 @@ struct ClockPlan {
     // The search, ranked for clocks; with ranges the set is both ranges
     // and constraints.mounts keeps each side to its own.
     ChangeGearProblem problem;
-    std::string setText;    // the set searched, written out
-    std::string targetText; // the reduction searched, as a fraction
+    std::string setText;     // the set searched, written out
+    std::string targetText;  // the reduction searched, as a fraction
     std::string ppmText;
     // Refused: the option and why.
     std::string option;

@@ -91,7 +91,8 @@ ClockPreferences ClockPreferencesOf(const ClockTeeth& teeth, bool exact) {
     met.hunting = m.count > 0 && NotHunting(m) == 0;
     const Spread spread = SpreadOf(m);
     // num / den <= 5 / 4
-    met.even = m.count > 0 && spread.num * kClockEvenDenominator <= spread.den * kClockEvenNumerator;
+    met.even =
+        m.count > 0 && spread.num * kClockEvenDenominator <= spread.den * kClockEvenNumerator;
     return met;
 }
 
