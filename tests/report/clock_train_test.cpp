@@ -21,9 +21,9 @@ TEST(ClockFigures, ReadsALengthInEachUnitAndRefusesTheRest) {
         double metres;
         double lowest, highest;  // what the digits allow
     } good[] = {
-        {"0.994m", 0.994, 0.9935, 0.9945},     {"994mm", 0.994, 0.9935, 0.9945},
-        {"99.4cm", 0.994, 0.9935, 0.9945},     {"39.13in", 0.993902, 0.9937750, 0.9940290},
-        {" 0.25 m", 0.25, 0.245, 0.255},       {"2485/10000m", 0.2485, 0.2485, 0.2485},
+        {"0.994m", 0.994, 0.9935, 0.9945}, {"994mm", 0.994, 0.9935, 0.9945},
+        {"99.4cm", 0.994, 0.9935, 0.9945}, {"39.13in", 0.993902, 0.9937750, 0.9940290},
+        {" 0.25 m", 0.25, 0.245, 0.255},   {"2485/10000m", 0.2485, 0.2485, 0.2485},
     };
     for (const auto& c : good) {
         const LengthRead read = ReadPendulumLength(c.text);
@@ -32,8 +32,8 @@ TEST(ClockFigures, ReadsALengthInEachUnitAndRefusesTheRest) {
         EXPECT_NEAR(read.lowest, c.lowest, 1e-9) << c.text;
         EXPECT_NEAR(read.highest, c.highest, 1e-9) << c.text;
     }
-    for (const char* bad : {"0.994", "0.994ft", "0.994 M", "m", "0m", "-1m", "1e3km", "101m",
-                            "0.9.4m", ""}) {
+    for (const char* bad :
+         {"0.994", "0.994ft", "0.994 M", "m", "0m", "-1m", "1e3km", "101m", "0.9.4m", ""}) {
         const LengthRead read = ReadPendulumLength(bad);
         EXPECT_FALSE(read.metres) << bad;
         EXPECT_FALSE(read.error.empty()) << bad;
@@ -81,8 +81,8 @@ TEST(ClockFigures, TheSecondsPendulumAndItsBeatsPerHourAgree) {
 // sets (drivers, driven, sorted) that have an arrangement the test accepts.
 template <typename Accept>
 std::set<std::pair<std::vector<int>, std::vector<int>>> PlainSets(int firstDriver, int lastDriver,
-                                                                   int firstDriven, int lastDriven,
-                                                                   Accept accept) {
+                                                                  int firstDriven, int lastDriven,
+                                                                  Accept accept) {
     std::set<std::pair<std::vector<int>, std::vector<int>>> sets;
     for (int n1 = firstDriver; n1 <= lastDriver; ++n1)
         for (int n2 = firstDriven; n2 <= lastDriven; ++n2)
@@ -106,9 +106,8 @@ TEST(ClockTrains, GoingTrainWheelsDrivePinionsAsPlainLoopsFind) {
     ASSERT_TRUE(report.plan.error.empty()) << report.plan.error;
     report.result = SearchChangeGears(report.plan.problem);
     // Wheels (48-120) drive pinions (6-12), stepping up 60: N1 N3 = 60 N2 N4.
-    const auto plain = PlainSets(48, 120, 6, 12, [](int n1, int n2, int n3, int n4) {
-        return n1 * n3 == 60 * n2 * n4;
-    });
+    const auto plain = PlainSets(
+        48, 120, 6, 12, [](int n1, int n2, int n3, int n4) { return n1 * n3 == 60 * n2 * n4; });
     EXPECT_EQ(report.result.found, static_cast<std::int64_t>(plain.size()));
     ASSERT_FALSE(report.result.trains.empty());
     bool found = false;
@@ -189,16 +188,69 @@ TEST(ClockTrains, RefusesWhatMakesNoClock) {
         const char* option;
         ClockRequest request;
     } cases[] = {
-        {"--pendulum", [] { ClockRequest r; r.pendulum = "0.994ft"; return r; }()},
-        {"--escape", [] { ClockRequest r; r.bph = "3600"; r.escape = "0"; return r; }()},
-        {"--bph", [] { ClockRequest r; r.bph = "3600"; r.pendulum = "0.994m"; return r; }()},
+        {"--pendulum",
+         [] {
+             ClockRequest r;
+             r.pendulum = "0.994ft";
+             return r;
+         }()},
+        {"--escape",
+         [] {
+             ClockRequest r;
+             r.bph = "3600";
+             r.escape = "0";
+             return r;
+         }()},
+        {"--bph",
+         [] {
+             ClockRequest r;
+             r.bph = "3600";
+             r.pendulum = "0.994m";
+             return r;
+         }()},
         {"--pendulum", ClockRequest{}},
-        {"--bph", [] { ClockRequest r; r.bph = "0"; return r; }()},
-        {"--meshes", [] { ClockRequest r; r.bph = "3600"; r.meshes = "4"; return r; }()},
-        {"--pinions", [] { ClockRequest r; r.bph = "3600"; r.pinions = "12-6"; return r; }()},
-        {"--module", [] { ClockRequest r; r.bph = "3600"; r.module = "0.5"; return r; }()},
-        {"--module", [] { ClockRequest r; r.motionWork = true; r.module = "0.5,0,4"; return r; }()},
-        {"--set", [] { ClockRequest r; r.bph = "3600"; r.set = "8x2,60"; r.wheels = "48-60"; return r; }()},
+        {"--bph",
+         [] {
+             ClockRequest r;
+             r.bph = "0";
+             return r;
+         }()},
+        {"--meshes",
+         [] {
+             ClockRequest r;
+             r.bph = "3600";
+             r.meshes = "4";
+             return r;
+         }()},
+        {"--pinions",
+         [] {
+             ClockRequest r;
+             r.bph = "3600";
+             r.pinions = "12-6";
+             return r;
+         }()},
+        {"--module",
+         [] {
+             ClockRequest r;
+             r.bph = "3600";
+             r.module = "0.5";
+             return r;
+         }()},
+        {"--module",
+         [] {
+             ClockRequest r;
+             r.motionWork = true;
+             r.module = "0.5,0,4";
+             return r;
+         }()},
+        {"--set",
+         [] {
+             ClockRequest r;
+             r.bph = "3600";
+             r.set = "8x2,60";
+             r.wheels = "48-60";
+             return r;
+         }()},
     };
     for (const auto& c : cases) {
         const ClockPlan plan = PrepareClock(c.request);

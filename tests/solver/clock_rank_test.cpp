@@ -1,8 +1,8 @@
 // The clock order of trains: a small case ranked by hand, and the search
 // keeping the best trains in that order (not the first in its own order
 // re-sorted), checked against every train listed and sorted by plain rules.
-#include "solver/change_gears.h"
 #include "solver/clock_rank.h"
+#include "solver/change_gears.h"
 
 #include <gtest/gtest.h>
 
@@ -138,12 +138,12 @@ int PlainWheels(const ChangeGearTeeth& t) {
 
 bool PlainClockBefore(const ChangeGearTrain& a, const ChangeGearTrain& b) {
     // |error| = |errorNumerator| / (q x drivers), q the same for both.
-    const auto ea = static_cast<long double>(a.errorNumerator < 0 ? -a.errorNumerator
-                                                                  : a.errorNumerator) /
-                    static_cast<long double>(a.drivers);
-    const auto eb = static_cast<long double>(b.errorNumerator < 0 ? -b.errorNumerator
-                                                                  : b.errorNumerator) /
-                    static_cast<long double>(b.drivers);
+    const auto ea =
+        static_cast<long double>(a.errorNumerator < 0 ? -a.errorNumerator : a.errorNumerator) /
+        static_cast<long double>(a.drivers);
+    const auto eb =
+        static_cast<long double>(b.errorNumerator < 0 ? -b.errorNumerator : b.errorNumerator) /
+        static_cast<long double>(b.drivers);
     if (ea != eb)
         return ea < eb;
     if (PlainSmallPinions(a.teeth) != PlainSmallPinions(b.teeth))
