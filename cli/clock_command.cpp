@@ -1,40 +1,15 @@
 #include "cli/clock_command.h"
 
+#include "cli/interrupt.h"
 #include "cli/option_values.h"
 #include "report/clock_train.h"
 #include "report/output_sink.h"
 
 #include <CLI/CLI.hpp>
 
-#include <csignal>
-
 namespace tervane::cli {
 
 namespace {
-
-volatile std::sig_atomic_t g_clockInterrupted = 0;
-
-extern "C" void OnClockInterrupt(int) {
-    g_clockInterrupted = 1;
-}
-
-// Ctrl-C asks the running search to stop; what was found so far is written.
-class ClockInterruptGuard {
-public:
-    ClockInterruptGuard() {
-        g_clockInterrupted = 0;
-        struct sigaction action {};
-        action.sa_handler = OnClockInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_previous);
-    }
-    ~ClockInterruptGuard() { sigaction(SIGINT, &m_previous, nullptr); }
-    ClockInterruptGuard(const ClockInterruptGuard&) = delete;
-    ClockInterruptGuard& operator=(const ClockInterruptGuard&) = delete;
-
-private:
-    struct sigaction m_previous {};
-};
 
 struct ClockOptions {
     report::ClockRequest request;
@@ -60,10 +35,10 @@ int RunClock(const ClockOptions& options, const Streams& streams) {
 
     ChangeGearHooks hooks;
     hooks.stop = [] {
-        return g_clockInterrupted != 0;
+        return Interrupted();
     };
     {
-        ClockInterruptGuard interrupt;
+        InterruptGuard interrupt;
         result.result = SearchChangeGears(result.plan.problem, hooks);
     }
     report::OutputSink sink(streams.out);
@@ -73,7 +48,7 @@ int RunClock(const ClockOptions& options, const Streams& streams) {
         return kExitOutputLost;
     }
     streams.err << report::ClockSummary(result) << '\n';
-    if (g_clockInterrupted && result.result.stopped)
+    if (Interrupted() && result.result.stopped)
         return kExitInterrupted;
     return result.result.found > 0 ? kExitSolutions : kExitNone;
 }

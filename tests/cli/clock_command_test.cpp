@@ -48,9 +48,9 @@ Listed ReadListed(const std::string& line, int skip, int gears) {
 //   9 18 9 18: wheels 18 + 18
 // The list's own order is 8 16 8 16, 8 16 9 18, 8 18 9 16, ... (tooth counts).
 TEST(SearchRankClock, ReordersTheListAsCheckedByHand) {
-    const std::vector<std::string> args = {"search", "--config", "double", "--target", "4",
-                                           "--range", "0",      "--n1",    "8-9",    "--n2",
-                                           "16-18",   "--n3",   "8-9",     "--n4",   "16-18"};
+    const std::vector<std::string> args = {"search",  "--config", "double", "--target", "4",
+                                           "--range", "0",        "--n1",   "8-9",      "--n2",
+                                           "16-18",   "--n3",     "8-9",    "--n4",     "16-18"};
     const struct {
         std::vector<int> teeth;
         const char* meets;
@@ -100,20 +100,25 @@ TEST(SearchRankClock, ReordersTheListAsCheckedByHand) {
 // wheels), then those with a 7-leaf pinion: one mesh that does not hunt
 // (16/7 and 28/16: spread 1.31; 8/7 and 28/8: 3.06), then two.
 TEST(GearsRankClock, ReordersTheTrainsAsCheckedByHand) {
-    const std::vector<std::string> args = {"gears",   "--set",   "7,8x2,9,16x2,18,28",
-                                           "--target", "4",      "--range",
-                                           "0",        "--shape", "compound",
-                                           "--arrangements"};
+    const std::vector<std::string> args = {
+        "gears", "--set",   "7,8x2,9,16x2,18,28", "--target",      "4", "--range",
+        "0",     "--shape", "compound",           "--arrangements"};
     const struct {
         std::vector<int> teeth;
         const char* meets;
     } byHand[] = {
-        {{8, 18, 9, 16}, "exact 8-leaf"},      {{9, 16, 8, 18}, "exact 8-leaf"},
-        {{8, 16, 8, 16}, "exact 8-leaf even"}, {{8, 16, 9, 18}, "exact 8-leaf even"},
-        {{9, 18, 8, 16}, "exact 8-leaf even"}, {{7, 16, 16, 28}, "exact"},
-        {{16, 28, 7, 16}, "exact"},            {{7, 8, 8, 28}, "exact"},
-        {{8, 28, 7, 8}, "exact"},              {{7, 28, 8, 8}, "exact"},
-        {{8, 8, 7, 28}, "exact"},              {{7, 28, 16, 16}, "exact"},
+        {{8, 18, 9, 16}, "exact 8-leaf"},
+        {{9, 16, 8, 18}, "exact 8-leaf"},
+        {{8, 16, 8, 16}, "exact 8-leaf even"},
+        {{8, 16, 9, 18}, "exact 8-leaf even"},
+        {{9, 18, 8, 16}, "exact 8-leaf even"},
+        {{7, 16, 16, 28}, "exact"},
+        {{16, 28, 7, 16}, "exact"},
+        {{7, 8, 8, 28}, "exact"},
+        {{8, 28, 7, 8}, "exact"},
+        {{7, 28, 8, 8}, "exact"},
+        {{8, 8, 7, 28}, "exact"},
+        {{7, 28, 16, 16}, "exact"},
         {{16, 16, 7, 28}, "exact"},
     };
     const CliRun plain = RunTool(args);
@@ -137,8 +142,9 @@ TEST(GearsRankClock, ReordersTheTrainsAsCheckedByHand) {
 
     const CliRun csv = RunTool(With(args, {"--rank", "clock", "--format", "csv"}));
     ASSERT_GE(csv.OutLines().size(), 2u);
-    EXPECT_EQ(csv.OutLines()[0], "exact,N1,N2,N3,N4,reduction,fraction,error,errorPpm,"
-                                 "arrangements,withinAccuracy,meets");
+    EXPECT_EQ(csv.OutLines()[0],
+              "exact,N1,N2,N3,N4,reduction,fraction,error,errorPpm,"
+              "arrangements,withinAccuracy,meets");
     EXPECT_EQ(csv.OutLines()[1], "true,8,18,9,16,4,4/1,0,0,4,true,exact 8-leaf");
     const nlohmann::json json =
         nlohmann::json::parse(RunTool(With(args, {"--rank", "clock", "--format", "json"})).out);
@@ -146,7 +152,7 @@ TEST(GearsRankClock, ReordersTheTrainsAsCheckedByHand) {
     EXPECT_EQ(json["trains"][2]["meets"], nlohmann::json({"exact", "8-leaf", "even"}));
 }
 
-const std::vector<std::string> kSeconds = {"clock",     "--pendulum", "0.994m", "--escape", "30",
+const std::vector<std::string> kSeconds = {"clock",     "--pendulum", "0.994m",   "--escape", "30",
                                            "--pinions", "6-12",       "--wheels", "48-120"};
 
 bool IsSixtyTrain(const nlohmann::json& teeth) {
@@ -198,8 +204,8 @@ TEST(ClockCommand, TheSecondsPendulumWithThirtyTeethFindsSixtyEightSixtyFourEigh
 }
 
 TEST(ClockCommand, BeatsPerHourGiveTheTrainsOfTheirPendulum) {
-    const CliRun byBeats = RunTool({"clock", "--bph", "3600", "--escape", "30", "--pinions",
-                                    "6-12", "--wheels", "48-120", "--format", "csv"});
+    const CliRun byBeats = RunTool({"clock", "--bph", "3600", "--escape", "30", "--pinions", "6-12",
+                                    "--wheels", "48-120", "--format", "csv"});
     const CliRun byLength = RunTool(With(kSeconds, {"--format", "csv", "--ppm", "0"}));
     ASSERT_EQ(byBeats.status, kExitSolutions) << byBeats.err;
     EXPECT_EQ(byBeats.out, byLength.out);
@@ -214,8 +220,8 @@ TEST(ClockCommand, BeatsPerHourGiveTheTrainsOfTheirPendulum) {
 }
 
 TEST(ClockCommand, MotionWorkWithTwoModulesListsEqualCentreDistances) {
-    const CliRun run = RunTool(
-        {"clock", "--motion-work", "--module", "0.5,0.4", "--tolerance", "0.01", "--format", "json"});
+    const CliRun run = RunTool({"clock", "--motion-work", "--module", "0.5,0.4", "--tolerance",
+                                "0.01", "--format", "json"});
     ASSERT_EQ(run.status, kExitSolutions) << run.err;
     const nlohmann::json doc = nlohmann::json::parse(run.out);
     ASSERT_FALSE(doc["trains"].empty());
@@ -232,8 +238,8 @@ TEST(ClockCommand, MotionWorkWithTwoModulesListsEqualCentreDistances) {
     }
     EXPECT_TRUE(tenThirty);
     // 30:30 then 6:72 from a stock, at modules 1.3 and 1 (39 mm each).
-    const CliRun stock = RunTool(
-        {"clock", "--motion-work", "--set", "30x2,6,72,8", "--module", "1.3,1"});
+    const CliRun stock =
+        RunTool({"clock", "--motion-work", "--set", "30x2,6,72,8", "--module", "1.3,1"});
     ASSERT_EQ(stock.status, kExitSolutions) << stock.err;
     ASSERT_EQ(stock.OutLines().size(), 2u) << stock.out;
     EXPECT_EQ(stock.OutLines()[1].substr(0, 29), "exact    30    30     6    72");
@@ -241,14 +247,17 @@ TEST(ClockCommand, MotionWorkWithTwoModulesListsEqualCentreDistances) {
 }
 
 TEST(ClockCommand, MotionWorkWithOneModuleFindsTenThirtyEightThirtyTwo) {
-    const CliRun run = RunTool({"clock", "--motion-work", "--pinions", "8-10", "--wheels", "30-32"});
+    const CliRun run =
+        RunTool({"clock", "--motion-work", "--pinions", "8-10", "--wheels", "30-32"});
     ASSERT_EQ(run.status, kExitSolutions) << run.err;
     const std::vector<std::string> lines = run.OutLines();
     ASSERT_EQ(lines.size(), 2u) << run.out;
-    EXPECT_EQ(lines[0], "motion work 12:1, the hour wheel on the minute arbor's axis; one module, "
-                        "N1 + N2 = N3 + N4");
-    EXPECT_EQ(lines[1], "exact     8    32    10    30  12 = 12/1  error 0 (0 ppm)  2 arrangements  "
-                        "meets exact 8-leaf");
+    EXPECT_EQ(lines[0],
+              "motion work 12:1, the hour wheel on the minute arbor's axis; one module, "
+              "N1 + N2 = N3 + N4");
+    EXPECT_EQ(lines[1],
+              "exact     8    32    10    30  12 = 12/1  error 0 (0 ppm)  2 arrangements  "
+              "meets exact 8-leaf");
 }
 
 struct Refusal {
