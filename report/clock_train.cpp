@@ -151,7 +151,9 @@ std::string FiguresLine(const ClockPlan& plan) {
             FormatG(plan.pendulumStepUp, 9);
     if (plan.stepUp != plan.pendulumStepUp)
         line += ", taken as " + FormatG(plan.stepUp, 12) + " within the length's digits";
-    line += "; reduction " + plan.targetText + " within " + plan.ppmText + " ppm";
+    line +=
+        "; reduction " + plan.targetText +
+        (plan.problem.accuracy.amount.num == 0 ? " exactly" : " within " + plan.ppmText + " ppm");
     return line;
 }
 
