@@ -88,6 +88,21 @@ TEST(SearchRankClock, ReordersTheListAsCheckedByHand) {
     EXPECT_EQ(rows[1], "0,4,8,18,9,16,exact 8-leaf");
     EXPECT_EQ(rows[3], "0,4,8,16,8,16,exact 8-leaf even");
 
+    // With the meshes checked the tag follows their columns, row by row.
+    const CliRun checked = RunTool(
+        With(args, {"--rank", "clock", "--check-mesh", "--module", "1", "--format", "csv"}));
+    const std::vector<std::string> checkedRows = checked.OutLines();
+    ASSERT_EQ(checkedRows.size(), 7u) << checked.err;
+    EXPECT_EQ(checkedRows[0].substr(checkedRows[0].size() - 6), ",meets");
+    for (std::size_t i = 0; i < 6; ++i) {
+        std::string teeth;
+        for (int t : byHand[i].teeth)
+            teeth += "," + std::to_string(t);
+        EXPECT_EQ(checkedRows[i + 1].rfind("0,4" + teeth + ",", 0), 0u) << checkedRows[i + 1];
+        const std::string tail = std::string(",") + byHand[i].meets;
+        EXPECT_EQ(checkedRows[i + 1].substr(checkedRows[i + 1].size() - tail.size()), tail);
+    }
+
     const CliRun json = RunTool(With(args, {"--rank", "clock", "--format", "json"}));
     const nlohmann::json doc = nlohmann::json::parse(json.out);
     ASSERT_EQ(doc["solutions"].size(), 6u);
