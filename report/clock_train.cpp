@@ -53,7 +53,6 @@ std::optional<int> WholeNumber(std::string_view text) {
 struct CountRange {
     int first = 0;
     int last = 0;
-    bool Holds(int teeth) const { return teeth >= first && teeth <= last; }
 };
 
 // "A-B" or "N" within the tooth counts' bounds.
@@ -456,12 +455,8 @@ ClockPlan PrepareClock(const ClockRequest& request) {
         // pinions (the cannon pinion, the minute pinion) drive its wheels.
         const CountRange drivers = request.motionWork ? *pinions : *wheels;
         const CountRange driven = request.motionWork ? *wheels : *pinions;
-        sides = [drivers, driven](const ChangeGearTeeth& teeth, int meshes) {
-            for (int m = 0; m < meshes; ++m)
-                if (!drivers.Holds(teeth[2 * m]) || !driven.Holds(teeth[2 * m + 1]))
-                    return false;
-            return true;
-        };
+        problem.constraints.driverTeeth = TrainConstraints::ToothSpan{drivers.first, drivers.last};
+        problem.constraints.drivenTeeth = TrainConstraints::ToothSpan{driven.first, driven.last};
     }
     plan.setText = FormatGearSet(problem.set);
     if (SideMultisets(problem.set, problem.shape, 0) > kMaxSideMultisets)

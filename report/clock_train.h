@@ -96,7 +96,7 @@ struct ClockPlan {
     std::vector<double> modules;
     double tolerance = kDefaultCentreTolerance;
     // The search, ranked for clocks; with ranges the set is both ranges
-    // and constraints.mounts keeps each side to its own.
+    // and constraints.driverTeeth and drivenTeeth keep each side to its own.
     ChangeGearProblem problem;
     std::string setText;     // the set searched, written out
     std::string targetText;  // the reduction searched, as a fraction

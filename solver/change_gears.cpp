@@ -216,6 +216,15 @@ bool ShareAGear(const Stock& stock, const Combo& drivers, const Combo& driven, i
     return false;
 }
 
+// Whether every gear of a multiset may serve on its side.
+bool OnSide(const Stock& stock, const Combo& combo, int meshes,
+            const std::optional<TrainConstraints::ToothSpan>& span) {
+    for (int m = 0; m < meshes && span; ++m)
+        if (!span->Holds(stock.teeth[combo.index[m]]))
+            return false;
+    return true;
+}
+
 int DistinctPermutations(std::array<int, kMaxMeshes> values, int meshes) {
     SortFirst(values, meshes);
     int count = 0;
@@ -279,6 +288,8 @@ struct Core {
                     return;
             }
             const Combo& driven = combos[j];
+            if (!OnSide(stock, driven, meshes, problem.constraints.drivenTeeth))
+                continue;
             const double b = static_cast<double>(driven.product);
             const double lowest = std::floor(b / window.highApprox * (1.0 - 1e-9)) - 1.0;
             const auto first = std::lower_bound(
@@ -297,7 +308,8 @@ struct Core {
                         return;
                 }
                 const Combo& drivers = combos[static_cast<std::size_t>(it - products.begin())];
-                if (!window.Accept(driven.product, drivers.product))
+                if (!window.Accept(driven.product, drivers.product) ||
+                    !OnSide(stock, drivers, meshes, problem.constraints.driverTeeth))
                     continue;
                 if (skipShared && ShareAGear(stock, drivers, driven, meshes))
                     continue;

@@ -83,6 +83,15 @@ struct TrainConstraints {
         bool Given() const { return min || max; }
     };
     MeshDistance firstMesh, middleMesh, lastMesh;
+    // The tooth counts each side may take: the drivers (N1, N3, N5) within
+    // driverTeeth, the driven gears (N2, N4, N6) within drivenTeeth (a
+    // clock's wheels drive its pinions); empty: any count of the set.
+    struct ToothSpan {
+        int first = 0;
+        int last = 0;
+        bool Holds(int teeth) const { return teeth >= first && teeth <= last; }
+    };
+    std::optional<ToothSpan> driverTeeth, drivenTeeth;
     // Whether a train so arranged can be mounted: no gear reaching a shaft
     // it does not sit on, the first shaft within the distances above of the
     // last. It is the clearance check of the layer that knows the gears'
