@@ -111,9 +111,10 @@ struct ChangeGearProblem {
     ReductionValue target;  // a rational times pi^k
     Accuracy accuracy;
     TrainConstraints constraints;
-    int maxTrains = 500;                  // the best this many are kept
-    bool allArrangements = false;         // list every arrangement, not one per set
-    TrainRank rank = TrainRank::Default;  // which trains are the best (BetterTrain)
+    int maxTrains = 500;           // the best this many are kept
+    bool allArrangements = false;  // list every arrangement, not one per set
+    // Which trains are the best (BetterTrain's order).
+    TrainRank rank = TrainRank::Default;
 };
 
 // The gears a train uses (2, 4 or 6) and its meshes whose two gears have
