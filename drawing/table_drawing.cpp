@@ -53,8 +53,7 @@ double CapToFit(std::string_view text, double cap, double width) {
     return unit > 0.0 ? std::min(cap, width / unit) : cap;
 }
 
-DrawingBox MapBox(const DeviceTransform& t, double left, double top, double right,
-                  double bottom) {
+DrawingBox MapBox(const DeviceTransform& t, double left, double top, double right, double bottom) {
     const Point2 a = t.Map({left, top});
     const Point2 b = t.Map({right, bottom});
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -97,7 +96,8 @@ TableLayout LayOutTable(const TableDocument& document, const TableStyle& style) 
         total += layout.columnWidth.back();
     }
     const double markWidth = markUnit * cap;
-    layout.tableLeft = style.margin + markWidth + std::max(0.0, (available - markWidth - total) / 2);
+    layout.tableLeft =
+        style.margin + markWidth + std::max(0.0, (available - markWidth - total) / 2);
     double x = layout.tableLeft;
     for (const double w : layout.columnWidth) {
         layout.columnLeft.push_back(x);

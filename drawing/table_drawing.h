@@ -81,9 +81,10 @@ struct TableLayout {
     double titleY = 0.0;     // the centre line of the title
     double subtitleY = 0.0;  // of the subtitle
     double headingTop = 0.0;
-    double firstRowTop = 0.0;  // the first row's top; row k of a page at firstRowTop + k * rowHeight
-    double legendY = 0.0;      // the centre line of the mark's legend
-    double footerY = 0.0;      // of "page N of M"
+    double firstRowTop =
+        0.0;               // the first row's top; row k of a page at firstRowTop + k * rowHeight
+    double legendY = 0.0;  // the centre line of the mark's legend
+    double footerY = 0.0;  // of "page N of M"
     double markCentreX = 0.0;  // the asterisk of a marked row
     std::vector<double> columnLeft;
     std::vector<double> columnWidth;
