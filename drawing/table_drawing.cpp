@@ -22,7 +22,7 @@ constexpr double kCapital = 1.15;
 constexpr double kOther = 0.9;
 
 double CharacterWidth(unsigned char c) {
-    constexpr std::string_view narrow = " .,:;'!|`()[]{}-/\\\"iljftrI";
+    constexpr std::string_view narrow = " .,:;'!|()[]-/\\iljftrI";
     constexpr std::string_view wide = "mwMW%@";
     constexpr std::string_view capitalLike = "+=<>~#&*^_$?";
     if (c >= 0x80)  // a character beyond ASCII: counted once, as wide, at its first byte

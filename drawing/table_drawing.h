@@ -61,10 +61,12 @@ struct TableStyle {
 
 // An upper bound of the width of `text` in DejaVu Sans (and fonts no wider)
 // whose capitals are capHeight high, from the cap height alone: each
-// character counts a fixed multiple of it by its class (narrow marks and
-// i l f j t 0.6, m w M W and % @ 1.4, other capitals and + = < > 1.15,
-// digits and the other small letters 0.9). DejaVu Sans's widest glyph of
-// each class is within it (its digits are 0.87 cap heights wide).
+// character counts a fixed multiple of it by its class. The space, the
+// narrow marks . , : ; ' ! | ( ) [ ] - / and I i j l f r t count 0.6; m w M W
+// % @ count 1.4; the other capitals and + = < > ~ # & * ^ _ $ ? count 1.15;
+// digits, the other small letters and the other marks 0.9; a character
+// beyond ASCII 1.4. DejaVu Sans's widest glyph of each class is within it
+// (its digits are 0.87 cap heights wide, its m 1.34).
 double EstimateTextWidth(std::string_view text, double capHeight);
 
 struct TablePage {

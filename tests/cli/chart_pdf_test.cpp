@@ -29,9 +29,9 @@ const char* const kMiniLatheSet = "20x2,21,30,35,40x2,45,50,55,57,60,65,80x2";
 const char* const kSixtyThreads = "iso-coarse,tpi,0.9mm,1.1mm,1.4mm,2.25mm,2.75mm";
 
 std::vector<std::string> ChartArgs(const std::vector<std::string>& tail = {}) {
-    std::vector<std::string> args = {"chart",    "--set",     kMiniLatheSet, "--leadscrew", "1.5mm",
-                                     "--thread", kSixtyThreads, "--shape",   "compound",
-                                     "--module", "1"};
+    std::vector<std::string> args = {
+        "chart",       "--set",   kMiniLatheSet, "--leadscrew", "1.5mm", "--thread",
+        kSixtyThreads, "--shape", "compound",    "--module",    "1"};
     args.insert(args.end(), tail.begin(), tail.end());
     return args;
 }
@@ -125,11 +125,12 @@ TEST_F(ChartPdf, PrintsEveryRowOnNumberedA4Pages) {
         ASSERT_TRUE(Capture("pdftotext -layout -f " + std::to_string(page) + " -l " +
                                 std::to_string(page) + " '" + file + "' -",
                             text));
-        EXPECT_THAT(text, HasSubstr("page " + std::to_string(page) + " of " +
-                                    std::to_string(pages)));
+        EXPECT_THAT(text,
+                    HasSubstr("page " + std::to_string(page) + " of " + std::to_string(pages)));
         EXPECT_THAT(text, HasSubstr("Thread chart: 20x2,21,30,35,40x2,45-55/5,57,60,65,80x2 on a "
                                     "1.5mm leadscrew"));
-        EXPECT_THAT(text, HasSubstr("2027-01-01; compound; within 2000 ppm; module 1, fit checked"));
+        EXPECT_THAT(text,
+                    HasSubstr("2027-01-01; compound; within 2000 ppm; module 1, fit checked"));
         bool headings = false;
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) {
@@ -194,11 +195,20 @@ TEST_F(ChartPdf, RefusesAnOutputNotAPdfAndABadDate) {
         const char* epoch;
         std::string says;
     } cases[] = {
-        {"text", {"--output", PathOf("chart.txt")}, "0", "--output: expected a file name ending in .pdf"},
-        {"no suffix", {"--output", PathOf("pdf")}, "0", "--output: expected a file name ending in .pdf"},
+        {"text",
+         {"--output", PathOf("chart.txt")},
+         "0",
+         "--output: expected a file name ending in .pdf"},
+        {"no suffix",
+         {"--output", PathOf("pdf")},
+         "0",
+         "--output: expected a file name ending in .pdf"},
         {"words", {"--output", PathOf("chart.pdf")}, "yesterday", "SOURCE_DATE_EPOCH: expected"},
         {"negative", {"--output", PathOf("chart.pdf")}, "-5", "SOURCE_DATE_EPOCH: expected"},
-        {"past 9999", {"--output", PathOf("chart.pdf")}, "99999999999999", "SOURCE_DATE_EPOCH: expected"},
+        {"past 9999",
+         {"--output", PathOf("chart.pdf")},
+         "99999999999999",
+         "SOURCE_DATE_EPOCH: expected"},
     };
     for (const auto& c : cases) {
         ::setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
