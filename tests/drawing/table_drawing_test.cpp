@@ -1,8 +1,8 @@
 // The table document's layout and painting, recorded call by call; the
 // width estimate against the font's real widths; its PDF through cairo.
+#include "drawing/table_drawing.h"
 #include "drawing/cairo_library.h"
 #include "drawing/cairo_output.h"
-#include "drawing/table_drawing.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -49,8 +49,9 @@ TableDocument Sample(std::size_t rows, const std::string& longCell = "0.00344 in
     document.headings = {"Thread", "A", "B", "C", "D", "Cuts", "Error ppm", "Over length", "Fit"};
     for (std::size_t r = 0; r < rows; ++r) {
         TableRow row;
-        row.cells = {std::to_string(r + 1) + "tpi", "20", "50", "-", "127",
-                     "4.515555556tpi", "+3457", r == 3 ? longCell : "exact", "fits"};
+        row.cells = {
+            std::to_string(r + 1) + "tpi", "20",  "50", "-", "127", "4.515555556tpi", "+3457",
+            r == 3 ? longCell : "exact",   "fits"};
         row.marked = r % 7 == 6;
         document.rows.push_back(row);
     }
@@ -177,8 +178,7 @@ TEST(TableLayout, AWideTableIsMadeSmallerToFitThePage) {
     // runs past the margin rather than becoming unreadable.
     const TableLayout tooWide = LayOutTable(Sample(5, std::string(300, 'x')), style);
     EXPECT_EQ(tooWide.cellCap, style.smallestCellCap);
-    EXPECT_LE(EstimateTextWidth(std::string(300, 'x'), tooWide.cellCap),
-              tooWide.columnWidth[7]);
+    EXPECT_LE(EstimateTextWidth(std::string(300, 'x'), tooWide.cellCap), tooWide.columnWidth[7]);
 
     TableStyle landscape;
     landscape.page = {297.0, 210.0};
@@ -220,10 +220,18 @@ TEST(TextWidthEstimate, HoldsTheFontsRealWidth) {
     ASSERT_GT(capital.height, 0.0);
     const double cap = capital.height;
     EXPECT_NEAR(cap / 100.0, 0.729, 0.01) << "DejaVu Sans's capitals";
-    std::vector<std::string> texts = {"4.515555556tpi", "0.00344 in per inch coarser",
-                                      "Error over length", "not checked", "+3457", "-2245",
-                                      "Thread chart: 20x2,21,30,35,40x2,45-55/5 on a 1.5mm leadscrew",
-                                      "mmmmwwwwMMMMWWWW", "page 12 of 13", "1.25mod", "16dp"};
+    std::vector<std::string> texts = {
+        "4.515555556tpi",
+        "0.00344 in per inch coarser",
+        "Error over length",
+        "not checked",
+        "+3457",
+        "-2245",
+        "Thread chart: 20x2,21,30,35,40x2,45-55/5 on a 1.5mm leadscrew",
+        "mmmmwwwwMMMMWWWW",
+        "page 12 of 13",
+        "1.25mod",
+        "16dp"};
     for (char c = ' '; c <= '~'; ++c)
         texts.emplace_back(1, c);
     for (const std::string& text : texts) {
