@@ -60,11 +60,11 @@ TEST(ThreadChartTable, HasTheColumnsAndTextsOfTheLines) {
               "2027-01-01; compound; within 0 of the reduction; fit not checked (no tooth size "
               "given); 0 gear changes from row to row");
     EXPECT_EQ(table.headings, (std::vector<std::string>{"Thread", "A", "B", "C", "D", "Cuts",
-                                                         "Error ppm", "Error over length", "Fit"}));
+                                                        "Error ppm", "Error over length", "Fit"}));
     ASSERT_EQ(table.rows.size(), 2u);
-    EXPECT_EQ(table.rows[0].cells, (std::vector<std::string>{"16tpi", "20", "25", "50", "80",
-                                                              "16tpi", "0", "exact",
-                                                              "not checked"}));
+    EXPECT_EQ(table.rows[0].cells,
+              (std::vector<std::string>{"16tpi", "20", "25", "50", "80", "16tpi", "0", "exact",
+                                        "not checked"}));
     EXPECT_FALSE(table.rows[0].marked);
     // The lines: "1.5mm  no train within the accuracy; nearest  A 20 B 50 C 65 D 55
     // cuts 1.500909091mm  -605.7 ppm (0.0606 mm per 100 mm coarser)  fit not checked".
@@ -121,8 +121,8 @@ TEST(ThreadChartTable, NamesSixPlacesTheFixedGearingAndRowsWithoutATrain) {
     const TableDocument six = ThreadChartTable(Chart(base, "16tpi"), {"", "2027-01-01"});
     EXPECT_EQ(six.title, "Thread chart: 20-80/5 on an 11tpi leadscrew, fixed gearing 2");
     EXPECT_EQ(six.headings,
-              (std::vector<std::string>{"Thread", "A", "B", "C", "D", "E", "F", "Cuts",
-                                        "Error ppm", "Error over length", "Fit"}));
+              (std::vector<std::string>{"Thread", "A", "B", "C", "D", "E", "F", "Cuts", "Error ppm",
+                                        "Error over length", "Fit"}));
     ASSERT_EQ(six.rows.size(), 1u);
     EXPECT_FALSE(six.rows[0].marked);
     EXPECT_EQ(six.markLegend, "");
@@ -135,7 +135,7 @@ TEST(ThreadChartTable, NamesSixPlacesTheFixedGearingAndRowsWithoutATrain) {
     ASSERT_EQ(none.rows.size(), 1u);
     EXPECT_TRUE(none.rows[0].marked);
     EXPECT_EQ(none.rows[0].cells, (std::vector<std::string>{"1mm", "-", "-", "-", "-", "no train",
-                                                             "", "", "not checked"}));
+                                                            "", "", "not checked"}));
     EXPECT_NE(none.markLegend, "");
 }
 
