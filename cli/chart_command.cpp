@@ -1,6 +1,7 @@
 #include "cli/chart_command.h"
 
 #include "cli/change_gear_options.h"
+#include "cli/interrupt.h"
 #include "cli/option_values.h"
 #include "common/atomic_file.h"
 #include "drawing/cairo_output.h"
@@ -23,30 +24,6 @@ namespace tervane::cli {
 namespace {
 
 constexpr const char* kWho = "tervane-cli chart";
-
-volatile std::sig_atomic_t g_chartInterrupted = 0;
-
-extern "C" void OnChartInterrupt(int) {
-    g_chartInterrupted = 1;
-}
-
-// Ctrl-C asks the running chart to stop; the rows so far are written.
-class ChartInterruptGuard {
-public:
-    ChartInterruptGuard() {
-        g_chartInterrupted = 0;
-        struct sigaction action {};
-        action.sa_handler = OnChartInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_previous);
-    }
-    ~ChartInterruptGuard() { sigaction(SIGINT, &m_previous, nullptr); }
-    ChartInterruptGuard(const ChartInterruptGuard&) = delete;
-    ChartInterruptGuard& operator=(const ChartInterruptGuard&) = delete;
-
-private:
-    struct sigaction m_previous {};
-};
 
 struct ChartOptions : ChangeGearOptions {
     std::string threads;
@@ -155,12 +132,12 @@ int RunChart(ChartOptions options, const Streams& streams) {
 
     ChangeGearHooks hooks;
     hooks.stop = [] {
-        return g_chartInterrupted != 0;
+        return Interrupted();
     };
     report::PreparedChangeGears refused;
     report::ThreadChart chart;
     {
-        ChartInterruptGuard interrupt;
+        InterruptGuard interrupt;
         chart = report::BuildThreadChart(options.request, threads, options.fewestChanges,
                                          MinimumTeethWithoutUndercut(ChartOptions::kPressureAngle),
                                          hooks, refused);
@@ -171,7 +148,7 @@ int RunChart(ChartOptions options, const Streams& streams) {
             option = "--set-file";
         return Refused(streams, std::string(option) + ": " + refused.error);
     }
-    const bool interrupted = g_chartInterrupted && chart.stopped;
+    const bool interrupted = Interrupted() && chart.stopped;
     if (options.output.empty()) {
         report::OutputSink sink(streams.out);
         report::WriteThreadChart(chart, format, sink);
