@@ -456,7 +456,7 @@ RenderedFile RenderTablePdf(const CairoLibrary& library, const TableDocument& do
             CairoPainter painter(api, cr.get(), GlyphsAs::Text);
             const DeviceTransform toPoints{pointsPerMillimetre, 0.0, 0.0};
             for (std::size_t page = 0; page < layout.pages.size(); ++page) {
-                PaintTablePage(document, layout, page, painter, toPoints, style);
+                PaintTablePage(document, layout, page, painter, toPoints);
                 api.cairo_show_page(cr.get());
             }
         }

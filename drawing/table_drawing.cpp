@@ -75,6 +75,7 @@ std::string PageNumberText(std::size_t page, std::size_t pages) {
 TableLayout LayOutTable(const TableDocument& document, const TableStyle& style) {
     TableLayout layout;
     layout.page = style.page;
+    layout.family = style.family;
     const double available = std::max(0.0, style.page.width - 2.0 * style.margin);
     const double markUnit = EstimateTextWidth("*", 1.0) + style.padding;
 
@@ -110,6 +111,9 @@ TableLayout LayOutTable(const TableDocument& document, const TableStyle& style) 
     // the bottom: the page number and, above it, the legend.
     const double titleCap = CapToFit(document.title, style.titleCap, available);
     const double subtitleCap = CapToFit(document.subtitle, style.subtitleCap, available);
+    layout.titleCap = titleCap;
+    layout.subtitleCap = subtitleCap;
+    layout.legendCap = CapToFit(document.markLegend, cap, available);
     double y = style.margin;
     layout.titleY = y + titleCap / 2;
     y += 2.0 * titleCap;
@@ -141,19 +145,16 @@ TableLayout LayOutTable(const TableDocument& document, const TableStyle& style) 
 }
 
 void PaintTablePage(const TableDocument& document, const TableLayout& layout, std::size_t page,
-                    Painter& painter, const DeviceTransform& transform, const TableStyle& style) {
+                    Painter& painter, const DeviceTransform& transform) {
     const double s = transform.scale;
     const double width = layout.page.width;
-    const double available = std::max(0.0, width - 2.0 * style.margin);
     const auto text = [&](double x, double y, double cap, const std::string& what) {
         if (!what.empty())
-            painter.Text(transform.Map({x, y}), cap * s, what, style.family, kInk);
+            painter.Text(transform.Map({x, y}), cap * s, what, layout.family, kInk);
     };
     painter.FillRect(MapBox(transform, 0, 0, width, layout.page.height), kPaper);
-    text(width / 2, layout.titleY, CapToFit(document.title, style.titleCap, available),
-         document.title);
-    text(width / 2, layout.subtitleY, CapToFit(document.subtitle, style.subtitleCap, available),
-         document.subtitle);
+    text(width / 2, layout.titleY, layout.titleCap, document.title);
+    text(width / 2, layout.subtitleY, layout.subtitleCap, document.subtitle);
 
     const auto cellCentre = [&](std::size_t column) {
         return layout.columnLeft[column] + layout.columnWidth[column] / 2;
@@ -186,8 +187,7 @@ void PaintTablePage(const TableDocument& document, const TableLayout& layout, st
                          kRowRule);
     }
     if (at.hasMarked)
-        text(width / 2, layout.legendY, CapToFit(document.markLegend, layout.cellCap, available),
-             document.markLegend);
+        text(width / 2, layout.legendY, layout.legendCap, document.markLegend);
     text(width / 2, layout.footerY, layout.cellCap, PageNumberText(page + 1, layout.pages.size()));
 }
 

@@ -78,7 +78,13 @@ struct TablePage {
 // Where everything goes, in millimetres on every page alike.
 struct TableLayout {
     PageSize page;
+    // The capitals' heights: the style's, or smaller where a text would
+    // not fit the page's width at that size.
+    double titleCap = 0.0;
+    double subtitleCap = 0.0;
+    double legendCap = 0.0;
     double cellCap = 0.0;
+    std::string family;  // the style's font
     double rowHeight = 0.0;
     double titleY = 0.0;     // the centre line of the title
     double subtitleY = 0.0;  // of the subtitle
@@ -103,10 +109,9 @@ std::string PageNumberText(std::size_t page, std::size_t pages);
 
 // Paints page `page` (from 0) on a white page: the background, the title,
 // the subtitle, the headings over a rule, the rows (the marked ones shaded
-// and starred), the legend and the page number. `transform` maps the
-// page's millimetres to device units.
+// and starred), the legend and the page number, all as `layout` places
+// them. `transform` maps the page's millimetres to device units.
 void PaintTablePage(const TableDocument& document, const TableLayout& layout, std::size_t page,
-                    Painter& painter, const DeviceTransform& transform,
-                    const TableStyle& style = {});
+                    Painter& painter, const DeviceTransform& transform);
 
 }  // namespace tervane

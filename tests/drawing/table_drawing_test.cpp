@@ -180,6 +180,20 @@ TEST(TableLayout, AWideTableIsMadeSmallerToFitThePage) {
     EXPECT_EQ(tooWide.cellCap, style.smallestCellCap);
     EXPECT_LE(EstimateTextWidth(std::string(300, 'x'), tooWide.cellCap), tooWide.columnWidth[7]);
 
+    // A title too long for the line at its size is made smaller to fit.
+    TableDocument longTitle = Sample(5);
+    longTitle.title = "Thread chart: " + std::string(120, '2') + " on a 1.5mm leadscrew";
+    const TableLayout titled = LayOutTable(longTitle, style);
+    EXPECT_LT(titled.titleCap, style.titleCap);
+    EXPECT_NEAR(EstimateTextWidth(longTitle.title, titled.titleCap),
+                style.page.width - 2 * style.margin, 1e-9);
+    EXPECT_EQ(titled.subtitleCap, style.subtitleCap);
+    RecordingPainter painted;
+    PaintTablePage(longTitle, titled, 0, painted, {1.0, 0.0, 0.0});
+    ASSERT_GE(painted.texts.size(), 1U);
+    EXPECT_EQ(painted.texts.front().text, longTitle.title);
+    EXPECT_EQ(painted.texts.front().cap, titled.titleCap);
+
     TableStyle landscape;
     landscape.page = {297.0, 210.0};
     const TableLayout across = LayOutTable(Sample(130), landscape);
