@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -66,6 +67,13 @@ bool HoldsInOrder(const std::vector<std::string>& words, const std::vector<std::
         ++at;
     }
     return true;
+}
+
+bool IsLoaded(const char* soname) {
+    void* handle = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        ::dlclose(handle);
+    return handle != nullptr;
 }
 
 class ChartPdf : public ::testing::Test {
@@ -164,6 +172,16 @@ TEST_F(ChartPdf, PrintsEveryRowOnNumberedA4Pages) {
         ASSERT_NE(at, textLines.end()) << "not on the pages, in order: " << row;
         ++at;
     }
+}
+
+// cairo is opened by the chart printed, not by the chart's lines.
+TEST_F(ChartPdf, OpensCairoOnlyToPrint) {
+    if (IsLoaded("libcairo.so.2"))
+        GTEST_SKIP() << "cairo was loaded before this test (another test in this process drew)";
+    ASSERT_EQ(RunTool(ChartArgs()).status, kExitSolutions);
+    EXPECT_FALSE(IsLoaded("libcairo.so.2"));
+    ASSERT_EQ(RunTool(ChartArgs({"--output", PathOf("chart.pdf")})).status, kExitSolutions);
+    EXPECT_TRUE(IsLoaded("libcairo.so.2"));
 }
 
 // The same chart and date make the same bytes; the date is the subtitle's.
