@@ -453,14 +453,17 @@ TEST(ChangeGearSearch, AgreesWithPlainLoopsOnRandomProblems) {
     } shapes[] = {{TrainShape::Simple, 2, 20, 150},
                   {TrainShape::Compound, 3, 11, 250},
                   {TrainShape::DoubleCompound, 5, 7, 120},
-                  {TrainShape::Any, 4, 7, 80}};
+                  {TrainShape::Any, 4, 8, 80}};
     for (const auto& s : shapes) {
         int withTrains = 0;
         for (int i = 0; i < s.cases; ++i) {
             ChangeGearProblem pr;
             pr.shape = s.shape;
             pr.set = make.Set(make.Uniform(s.minGears, s.maxGears));
-            pr.target = make.Target(pr.set, MeshCount(s.shape));
+            // Every shape: a target that one or two meshes reach, so that
+            // the shapes' answers meet in one list.
+            const int meshes = s.shape == TrainShape::Any ? make.Uniform(1, 2) : MeshCount(s.shape);
+            pr.target = make.Target(pr.set, meshes);
             pr.accuracy = make.Accuracy_();
             pr.constraints = make.Constraints();
             pr.allArrangements = make.Uniform(0, 3) == 0;
@@ -470,7 +473,7 @@ TEST(ChangeGearSearch, AgreesWithPlainLoopsOnRandomProblems) {
             withTrains += found > 0;
         }
         // The generator must reach trains often, or the agreement says little.
-        EXPECT_GT(withTrains, s.cases / 4) << ShapeName(s.shape);
+        EXPECT_GT(withTrains, s.cases / 4) << ShapeName(s.shape) << ": " << withTrains;
     }
 }
 
