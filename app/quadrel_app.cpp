@@ -138,7 +138,7 @@ bool CQuadrelApp::InitInstance(const QStringList& commandLine, const QStringList
         Print(stderr,
               QStringLiteral("tervane: no display can be opened (DISPLAY is not set, or its X "
                              "server does not answer); the command line needs none: tervane-cli "
-                             "search|pair|draw|gears (./run search --help)\n"));
+                             "search|pair|draw|gears|chart|clock (./run search --help)\n"));
         m_exitCode = 1;
         return false;
     }
