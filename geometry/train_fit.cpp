@@ -53,20 +53,40 @@ Room RoomOf(const Shafts& shafts, int meshes, const OuterRadii& outer, double sh
 
 TrainFitter::TrainFitter(double toothSize, ToothSizeUnit unit, ToothFormKind form,
                          double shaftRadiusInModules)
-    : m_toothSize(toothSize), m_unit(unit), m_form(form) {
+    : m_toothSize(toothSize), m_unit(unit), m_form(form), m_slots(new Slot[kSlots]) {
     const double moduleLength = unit == ToothSizeUnit::Module ? toothSize : 1.0 / toothSize;
     m_shaftRadius = shaftRadiusInModules * moduleLength;
     if (!(std::isfinite(m_shaftRadius) && m_shaftRadius >= 0.0))
         m_shaftRadius = 0.0;
 }
 
-const TrainFitter::Mesh& TrainFitter::MeshOf(int teeth1, int teeth2) const {
+TrainFitter::Mesh TrainFitter::MeshOf(int teeth1, int teeth2) const {
     const std::uint64_t key =
-        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(teeth1)) << 32) |
-        static_cast<std::uint32_t>(teeth2);
-    const auto found = m_meshes.find(key);
-    if (found != m_meshes.end())
-        return found->second;
+        ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(teeth1)) << 32) |
+         static_cast<std::uint32_t>(teeth2)) +
+        1;
+    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 48) & (kSlots - 1);
+    for (int probe = 0; probe < kProbes; ++probe, at = (at + 1) & (kSlots - 1)) {
+        Slot& slot = m_slots[at];
+        std::uint64_t held = slot.key.load(std::memory_order_acquire);
+        if (held == 0) {
+            if (slot.key.compare_exchange_strong(held, key, std::memory_order_acq_rel)) {
+                slot.mesh = WorkOut(teeth1, teeth2);
+                slot.ready.store(true, std::memory_order_release);
+                return slot.mesh;
+            }
+            // Another thread claimed it first: `held` is its key.
+        }
+        if (held == key) {
+            if (slot.ready.load(std::memory_order_acquire))
+                return slot.mesh;
+            return WorkOut(teeth1, teeth2);
+        }
+    }
+    return WorkOut(teeth1, teeth2);
+}
+
+TrainFitter::Mesh TrainFitter::WorkOut(int teeth1, int teeth2) const {
     // The pressure angle does not change a full-depth gear's outer radius,
     // nor a cycloidal one's.
     const MeshCheck check =
@@ -78,7 +98,7 @@ const TrainFitter::Mesh& TrainFitter::MeshOf(int teeth1, int teeth2) const {
     mesh.sound = !check.degenerate && std::isfinite(mesh.centerDistance) &&
                  mesh.centerDistance > 0.0 && std::isfinite(mesh.outer1) &&
                  std::isfinite(mesh.outer2);
-    return m_meshes.emplace(key, mesh).first->second;
+    return mesh;
 }
 
 std::optional<TrainFit> TrainFitter::Fit(const ToothCounts& teeth, int meshes,
@@ -89,7 +109,7 @@ std::optional<TrainFit> TrainFitter::Fit(const ToothCounts& teeth, int meshes,
     std::array<double, kMaxMeshes> c{};
     double sum = 0.0;
     for (int m = 0; m < meshes; ++m) {
-        const Mesh& mesh = MeshOf(teeth[2 * m], teeth[2 * m + 1]);
+        const Mesh mesh = MeshOf(teeth[2 * m], teeth[2 * m + 1]);
         if (!mesh.sound)
             return std::nullopt;
         c[m] = mesh.centerDistance;

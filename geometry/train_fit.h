@@ -22,9 +22,10 @@
 #include "geometry/train_check.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 namespace tervane {
@@ -43,7 +44,10 @@ struct TrainFit {
 };
 
 // Fits many trains of one tooth size, tooth form and shaft radius; keeps
-// the gears' outer radii it has computed. Not for use from two threads.
+// the gears' outer radii it has computed. Fit may be called from several
+// threads at once: the meshes worked out are kept in a table that threads
+// fill without a lock (a mesh being filled in by one thread is worked out
+// again by another that needs it meanwhile, and not kept twice).
 class TrainFitter {
 public:
     TrainFitter(double toothSize, ToothSizeUnit unit, ToothFormKind form,
@@ -63,13 +67,25 @@ private:
         double outer1 = 0.0, outer2 = 0.0;
         bool sound = false;
     };
-    const Mesh& MeshOf(int teeth1, int teeth2) const;
+    Mesh MeshOf(int teeth1, int teeth2) const;
+    Mesh WorkOut(int teeth1, int teeth2) const;
+
+    // Open addressing over (teeth1, teeth2) + 1; a slot's key is claimed
+    // once and its mesh published by `ready`. Full: meshes are worked out
+    // each time and not kept.
+    struct Slot {
+        std::atomic<std::uint64_t> key{0};
+        std::atomic<bool> ready{false};
+        Mesh mesh;
+    };
+    static constexpr std::size_t kSlots = std::size_t{1} << 16;
+    static constexpr int kProbes = 32;
 
     double m_toothSize;
     ToothSizeUnit m_unit;
     ToothFormKind m_form;
     double m_shaftRadius;  // in the unit's length unit
-    mutable std::unordered_map<std::uint64_t, Mesh> m_meshes;
+    std::unique_ptr<Slot[]> m_slots;
 };
 
 }  // namespace tervane

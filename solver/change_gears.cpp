@@ -1,10 +1,16 @@
 #include "solver/change_gears.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <numeric>
+#include <system_error>
+#include <thread>
 
 namespace tervane {
 
@@ -205,16 +211,43 @@ struct Arranger {
         } while (std::next_permutation(d.begin(), d.begin() + meshes));
         return count;
     }
+
+    // Whether any arrangement fits, tried in the order of Each up to the first.
+    bool Exists(std::array<int, kMaxMeshes> drivers, std::array<int, kMaxMeshes> driven,
+                bool& blocked) const {
+        SortFirst(drivers, meshes);
+        SortFirst(driven, meshes);
+        blocked = false;
+        auto d = drivers;
+        do {
+            auto n = driven;
+            do {
+                ChangeGearTeeth teeth{};
+                for (int m = 0; m < meshes; ++m) {
+                    teeth[2 * m] = d[m];
+                    teeth[2 * m + 1] = n[m];
+                }
+                if (!MeetsDistances(teeth))
+                    continue;
+                if (constraints.mounts && !constraints.mounts(teeth, meshes)) {
+                    blocked = true;
+                    continue;
+                }
+                return true;
+            } while (std::next_permutation(n.begin(), n.begin() + meshes));
+        } while (std::next_permutation(d.begin(), d.begin() + meshes));
+        return false;
+    }
 };
 
-// Whether the drivers and the driven gears hold a tooth count in common.
-bool ShareAGear(const Stock& stock, const Combo& drivers, const Combo& driven, int meshes) {
-    for (int a = 0; a < meshes; ++a)
-        for (int b = 0; b < meshes; ++b)
-            if (stock.teeth[drivers.index[a]] == stock.teeth[driven.index[b]])
-                return true;
-    return false;
-}
+// What a search gives, over one shape or each for TrainShape::Any.
+struct Outcome {
+    std::vector<ChangeGearTrain> kept;
+    std::optional<ChangeGearTrain> best;
+    std::int64_t found = 0;
+    std::int64_t unmountable = 0;
+    bool stopped = false;
+};
 
 int DistinctPermutations(std::array<int, kMaxMeshes> values, int meshes) {
     SortFirst(values, meshes);
@@ -225,109 +258,259 @@ int DistinctPermutations(std::array<int, kMaxMeshes> values, int meshes) {
     return count;
 }
 
-// The search proper, shared by the listing and the buying advice.
+// The best trains every worker of one search has found (over every shape
+// with TrainShape::Any), handed over in batches under a lock. At least one
+// is kept, so that the best is known when none is listed.
+class Keeper {
+public:
+    Keeper(const ReductionValue& target, int keep) : m_target(target), m_keep(std::max(1, keep)) {}
+
+    // Takes the batch's trains (and empties it); `worst` becomes the
+    // keep-th best held once that many are: no train worse can be listed.
+    void Add(std::vector<ChangeGearTrain>& batch, std::optional<ChangeGearTrain>& worst) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (ChangeGearTrain& train : batch)
+            if (!m_worst || BetterTrain(train, *m_worst, m_target))
+                m_kept.push_back(train);
+        batch.clear();
+        if (m_kept.size() >= 2 * static_cast<std::size_t>(m_keep) + 4096)
+            Trim();
+        worst = m_worst;
+    }
+
+    // The best `keep` (0 or more), best first, and the best of all.
+    std::vector<ChangeGearTrain> Sorted(int keep, std::optional<ChangeGearTrain>& best) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        Trim();
+        std::sort(m_kept.begin(), m_kept.end(),
+                  [this](const auto& a, const auto& b) { return BetterTrain(a, b, m_target); });
+        best.reset();
+        if (!m_kept.empty())
+            best = m_kept.front();
+        std::vector<ChangeGearTrain> kept = m_kept;
+        if (kept.size() > static_cast<std::size_t>(std::max(0, keep)))
+            kept.resize(static_cast<std::size_t>(std::max(0, keep)));
+        return kept;
+    }
+
+private:
+    void Trim() {
+        const std::size_t keep = static_cast<std::size_t>(m_keep);
+        if (m_kept.size() < keep)
+            return;
+        std::nth_element(
+            m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(keep - 1), m_kept.end(),
+            [this](const auto& a, const auto& b) { return BetterTrain(a, b, m_target); });
+        m_kept.resize(keep);
+        m_worst = m_kept.back();
+    }
+
+    const ReductionValue& m_target;
+    const int m_keep;
+    std::mutex m_mutex;
+    std::vector<ChangeGearTrain> m_kept;
+    std::optional<ChangeGearTrain> m_worst;
+};
+
+// One shape's tables, built once and read by every worker.
+struct ShapeTables {
+    ShapeTables(const ChangeGearProblem& problem, TrainShape shape)
+        : meshes(MeshCount(shape)),
+          stock(UsableStock(problem.set, meshes, problem.constraints.minTeeth)),
+          combos(BuildCombos(stock, meshes)),
+          window(MakeWindow(problem.target, problem.accuracy)) {
+        products.reserve(combos.size());
+        for (const Combo& combo : combos)
+            products.push_back(combo.product);
+    }
+    int meshes;
+    Stock stock;
+    std::vector<Combo> combos;
+    std::vector<std::uint64_t> products;
+    Window window;
+};
+
+// What the workers of one shape's search share: the driven multisets
+// handed out in chunks, the stop, the counts for the progress.
+struct Control {
+    std::size_t total = 0;
+    std::size_t chunk = 1;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::atomic<std::int64_t> found{0};
+    std::atomic<bool> stop{false};
+    bool stoppedByHook = false;  // the caller's worker only
+};
+
+// The search proper over a share of the driven multisets, shared by the
+// listing and the nearest trains. The worker on the caller's thread makes
+// the hook calls; the others look at the stop it leaves in Control.
 struct Core {
-    Core(const ChangeGearProblem& p, const ChangeGearHooks& h, int k, bool skip = false)
-        : problem(p), hooks(h), keep(k), skipShared(skip) {}
+    Core(const ChangeGearProblem& p, const ShapeTables& t, Keeper& k, Control& c, bool skip,
+         const ChangeGearHooks* h)
+        : problem(p),
+          tables(t),
+          keeper(k),
+          control(c),
+          hooks(h),
+          arranger{p.constraints, t.meshes},
+          skipShared(skip),
+          listEach(p.allArrangements),
+          dependent(p.constraints.DependOnArrangement()),
+          used(t.stock.teeth.size(), 0) {}
 
     const ChangeGearProblem& problem;
-    const ChangeGearHooks& hooks;
-    int keep;  // trains to keep; the best one is tracked in any case
+    const ShapeTables& tables;
+    Keeper& keeper;
+    Control& control;
+    const ChangeGearHooks* hooks;  // on the caller's thread only
+    Arranger arranger;
     // Leaves out the sets whose drivers and driven gears share a tooth
     // count: taking that 1:1 mesh out gives the same ratio with fewer gears,
     // which a search of every shape lists instead.
     bool skipShared;
+    bool listEach;
+    bool dependent;  // the constraints depend on the arrangement
 
-    std::vector<ChangeGearTrain> kept;
-    std::optional<ChangeGearTrain> best;
+    std::vector<int> used;
+    std::vector<ChangeGearTrain> batch;
+    std::optional<ChangeGearTrain> worst;  // the keep-th best held, when that many are
     std::int64_t found = 0;
+    std::int64_t reported = 0;  // of found, added to control.found
     std::int64_t unmountable = 0;
-    bool stopped = false;
+    int lastPercent = -1;
+    int work = 0;
+    std::size_t chunkBegin = 0, at = 0;
 
-    void Run() {
-        const int meshes = MeshCount(problem.shape);
-        const Stock stock = UsableStock(problem.set, meshes, problem.constraints.minTeeth);
-        const std::vector<Combo> combos = BuildCombos(stock, meshes);
-        std::vector<std::uint64_t> products(combos.size());
-        for (std::size_t i = 0; i < combos.size(); ++i)
-            products[i] = combos[i].product;
-        const Window window = MakeWindow(problem.target, problem.accuracy);
-        const Arranger arranger{problem.constraints, meshes};
-        const bool listEach = problem.allArrangements;
-
-        int lastPercent = -1;
-        int work = 0;
-        const auto poll = [&](std::size_t done) {
-            if (hooks.stop && hooks.stop()) {
-                stopped = true;
-                return false;
-            }
-            const int percent = combos.empty() ? 100 : static_cast<int>(done * 100 / combos.size());
-            if (hooks.progress && percent != lastPercent) {
+    bool Poll() {
+        if (!hooks)
+            return !control.stop.load(std::memory_order_relaxed);
+        if (control.stop.load(std::memory_order_relaxed))
+            return false;
+        if (hooks->stop && hooks->stop()) {
+            control.stoppedByHook = true;
+            control.stop = true;
+            return false;
+        }
+        if (hooks->progress) {
+            const std::size_t done =
+                std::min(control.total, control.done.load() + (at - chunkBegin));
+            const int percent =
+                control.total == 0 ? 100 : static_cast<int>(done * 100 / control.total);
+            if (percent != lastPercent) {
                 lastPercent = percent;
-                hooks.progress(percent, found);
-            }
-            return true;
-        };
-        if (!poll(0))
-            return;
-        std::vector<int> used(stock.teeth.size(), 0);
-        for (std::size_t j = 0; j < combos.size(); ++j) {
-            if (++work >= kPollEvery) {
-                work = 0;
-                if (!poll(j))
-                    return;
-            }
-            const Combo& driven = combos[j];
-            const double b = static_cast<double>(driven.product);
-            const double lowest = std::floor(b / window.highApprox * (1.0 - 1e-9)) - 1.0;
-            const auto first = std::lower_bound(
-                products.begin(), products.end(),
-                lowest <= 0.0 ? std::uint64_t{0} : static_cast<std::uint64_t>(lowest));
-            std::uint64_t highest = std::numeric_limits<std::uint64_t>::max();
-            if (window.lowApprox > 0.0) {
-                const double h = std::ceil(b / window.lowApprox * (1.0 + 1e-9)) + 1.0;
-                if (h < 1.8e19)
-                    highest = static_cast<std::uint64_t>(h);
-            }
-            for (auto it = first; it != products.end() && *it <= highest; ++it) {
-                if (++work >= kPollEvery) {
-                    work = 0;
-                    if (!poll(j))
-                        return;
-                }
-                const Combo& drivers = combos[static_cast<std::size_t>(it - products.begin())];
-                if (!window.Accept(driven.product, drivers.product))
-                    continue;
-                if (skipShared && ShareAGear(stock, drivers, driven, meshes))
-                    continue;
-                // Each physical gear in one position only.
-                bool fits = true;
-                for (int m = 0; m < meshes; ++m) {
-                    ++used[drivers.index[m]];
-                    ++used[driven.index[m]];
-                }
-                for (int m = 0; m < meshes && fits; ++m)
-                    fits = used[drivers.index[m]] <= stock.copies[drivers.index[m]] &&
-                           used[driven.index[m]] <= stock.copies[driven.index[m]];
-                for (int m = 0; m < meshes; ++m) {
-                    used[drivers.index[m]] = 0;
-                    used[driven.index[m]] = 0;
-                }
-                if (fits)
-                    Take(stock, drivers, driven, window, arranger, listEach);
+                hooks->progress(percent, control.found.load() + (found - reported));
             }
         }
-        poll(combos.size());
+        return true;
     }
 
-    void Take(const Stock& stock, const Combo& drivers, const Combo& driven, const Window& window,
-              const Arranger& arranger, bool listEach) {
-        const int meshes = arranger.meshes;
+    // Takes chunks of driven multisets until none is left or the search stops.
+    void Work() {
+        while (!control.stop.load(std::memory_order_relaxed)) {
+            const std::size_t begin = control.next.fetch_add(control.chunk);
+            if (begin >= control.total)
+                break;
+            const std::size_t end = std::min(control.total, begin + control.chunk);
+            chunkBegin = begin;
+            for (at = begin; at < end; ++at)
+                if (!Driven(at))
+                    break;
+            Flush();
+            control.done += end - begin;
+            control.found += found - reported;
+            reported = found;
+        }
+        Flush();
+    }
+
+    void Flush() {
+        if (!batch.empty() || !worst) {
+            std::optional<ChangeGearTrain> shared;
+            keeper.Add(batch, shared);
+            if (shared && (!worst || BetterTrain(*shared, *worst, problem.target)))
+                worst = std::move(shared);
+        }
+    }
+
+    // Every train whose driven gears are combos[j]; false when stopped.
+    bool Driven(std::size_t j) {
+        if (++work >= kPollEvery) {
+            work = 0;
+            if (!Poll())
+                return false;
+        }
+        const std::vector<Combo>& combos = tables.combos;
+        const std::vector<std::uint64_t>& products = tables.products;
+        const Window& window = tables.window;
+        const Combo& driven = combos[j];
+        const double b = static_cast<double>(driven.product);
+        const double lowest = std::floor(b / window.highApprox * (1.0 - 1e-9)) - 1.0;
+        std::size_t first = static_cast<std::size_t>(
+            std::lower_bound(
+                products.begin(), products.end(),
+                lowest <= 0.0 ? std::uint64_t{0} : static_cast<std::uint64_t>(lowest)) -
+            products.begin());
+        std::size_t end = products.size();
+        if (window.lowApprox > 0.0) {
+            const double h = std::ceil(b / window.lowApprox * (1.0 + 1e-9)) + 1.0;
+            if (h < 1.8e19)
+                end = static_cast<std::size_t>(
+                    std::upper_bound(products.begin() + static_cast<std::ptrdiff_t>(first),
+                                     products.end(), static_cast<std::uint64_t>(h)) -
+                    products.begin());
+        }
+        // The reduction falls as the drivers' product grows: the products
+        // accepted are one run, found exactly from its ends.
+        while (first < end && !window.Accept(driven.product, products[first]))
+            ++first;
+        while (end > first && !window.Accept(driven.product, products[end - 1]))
+            --end;
+        const int meshes = tables.meshes;
+        for (std::size_t i = first; i < end; ++i) {
+            if (++work >= kPollEvery) {
+                work = 0;
+                if (!Poll())
+                    return false;
+            }
+            const Combo& drivers = combos[i];
+            bool shared = false;
+            for (int a = 0; a < meshes; ++a)
+                for (int c = 0; c < meshes; ++c)
+                    shared = shared || drivers.index[a] == driven.index[c];
+            if (shared && (skipShared || !FitsCopies(drivers, driven)))
+                continue;
+            Candidate(drivers, driven);
+        }
+        return true;
+    }
+
+    // Each physical gear in one position only.
+    bool FitsCopies(const Combo& drivers, const Combo& driven) {
+        const int meshes = tables.meshes;
+        const Stock& stock = tables.stock;
+        for (int m = 0; m < meshes; ++m) {
+            ++used[drivers.index[m]];
+            ++used[driven.index[m]];
+        }
+        bool fits = true;
+        for (int m = 0; m < meshes && fits; ++m)
+            fits = used[drivers.index[m]] <= stock.copies[drivers.index[m]] &&
+                   used[driven.index[m]] <= stock.copies[driven.index[m]];
+        for (int m = 0; m < meshes; ++m) {
+            used[drivers.index[m]] = 0;
+            used[driven.index[m]] = 0;
+        }
+        return fits;
+    }
+
+    void Candidate(const Combo& drivers, const Combo& driven) {
+        const int meshes = tables.meshes;
+        const Window& window = tables.window;
         std::array<int, kMaxMeshes> d{}, n{};
         for (int m = 0; m < meshes; ++m) {
-            d[m] = stock.teeth[drivers.index[m]];
-            n[m] = stock.teeth[driven.index[m]];
+            d[m] = tables.stock.teeth[drivers.index[m]];
+            n[m] = tables.stock.teeth[driven.index[m]];
         }
         ChangeGearTrain train;
         train.driven = driven.product;
@@ -336,13 +519,48 @@ struct Core {
             train.errorNumerator = static_cast<Int128>(driven.product) * window.q -
                                    window.p * static_cast<Int128>(drivers.product);
             train.exact = train.errorNumerator == 0;
-            train.error = ToDouble(train.errorNumerator) /
-                          (ToDouble(window.q) * static_cast<double>(drivers.product));
         } else {
             train.error = train.Reduction() - window.t;
-            train.exact = false;
         }
-        if (!arranger.constraints.DependOnArrangement() && !listEach) {
+        // A train with a larger error than the keep-th best held is only
+        // counted: it is neither built nor arranged beyond what the count
+        // needs.
+        if (worst && CompareErrors(train, *worst, problem.target) > 0) {
+            CountOnly(d, n);
+            return;
+        }
+        if (window.rational)
+            train.error = ToDouble(train.errorNumerator) /
+                          (ToDouble(window.q) * static_cast<double>(drivers.product));
+        Take(train, d, n);
+    }
+
+    void CountOnly(std::array<int, kMaxMeshes> d, std::array<int, kMaxMeshes> n) {
+        const int meshes = tables.meshes;
+        if (!dependent) {
+            found += listEach ? std::int64_t{DistinctPermutations(d, meshes)} *
+                                    DistinctPermutations(n, meshes)
+                              : 1;
+            return;
+        }
+        bool blocked = false;
+        if (listEach) {
+            const int count = arranger.Each(d, n, blocked, [](const ChangeGearTeeth&) {});
+            found += count;
+            if (count == 0 && blocked)
+                ++unmountable;
+            return;
+        }
+        if (arranger.Exists(d, n, blocked))
+            ++found;
+        else if (blocked)
+            ++unmountable;
+    }
+
+    void Take(ChangeGearTrain& train, std::array<int, kMaxMeshes> d,
+              std::array<int, kMaxMeshes> n) {
+        const int meshes = tables.meshes;
+        if (!dependent && !listEach) {
             train.arrangements = DistinctPermutations(d, meshes) * DistinctPermutations(n, meshes);
             SortFirst(d, meshes);
             SortFirst(n, meshes);
@@ -353,24 +571,33 @@ struct Core {
             Keep(train);
             return;
         }
-        std::vector<ChangeGearTeeth> each;
         bool blocked = false;
-        const int count = arranger.Each(d, n, blocked, [&](const ChangeGearTeeth& teeth) {
-            if (listEach || each.empty())
-                each.push_back(teeth);
-        });
+        if (!listEach) {
+            // The first arrangement in lexicographic order of N1..N6.
+            std::optional<ChangeGearTeeth> least;
+            const int count = arranger.Each(d, n, blocked, [&](const ChangeGearTeeth& teeth) {
+                if (!least || teeth < *least)
+                    least = teeth;
+            });
+            if (count == 0) {
+                if (blocked)
+                    ++unmountable;
+                return;
+            }
+            train.arrangements = count;
+            train.teeth = *least;
+            Keep(train);
+            return;
+        }
+        std::vector<ChangeGearTeeth> each;
+        const int count = arranger.Each(
+            d, n, blocked, [&](const ChangeGearTeeth& teeth) { each.push_back(teeth); });
         if (count == 0) {
             if (blocked)
                 ++unmountable;
             return;
         }
         train.arrangements = count;
-        if (!listEach) {
-            // The first arrangement in lexicographic order of N1..N6.
-            train.teeth = *std::min_element(each.begin(), each.end());
-            Keep(train);
-            return;
-        }
         for (const ChangeGearTeeth& teeth : each) {
             train.teeth = teeth;
             Keep(train);
@@ -379,35 +606,74 @@ struct Core {
 
     void Keep(const ChangeGearTrain& train) {
         ++found;
-        const ReductionValue& target = problem.target;
-        if (!best || BetterTrain(train, *best, target))
-            best = train;
-        if (keep <= 0)
+        // One no better than the worst of the best `keep` held can never
+        // be listed.
+        if (worst && !BetterTrain(train, *worst, problem.target))
             return;
-        // Once `keep` are held, one no better than the worst of them can
-        // never be listed.
-        if (worst && !BetterTrain(train, *worst, target))
-            return;
-        kept.push_back(train);
-        if (kept.size() >= 2 * static_cast<std::size_t>(keep) + 4096)
-            Trim();
+        batch.push_back(train);
+        if (batch.size() >= kBatch)
+            Flush();
     }
 
-    void Trim() {
-        const auto better = [this](const ChangeGearTrain& a, const ChangeGearTrain& b) {
-            return BetterTrain(a, b, problem.target);
-        };
-        if (kept.size() > static_cast<std::size_t>(keep)) {
-            std::nth_element(kept.begin(), kept.begin() + keep, kept.end(), better);
-            kept.resize(static_cast<std::size_t>(keep));
-        }
-        std::sort(kept.begin(), kept.end(), better);
-        if (keep > 0 && kept.size() == static_cast<std::size_t>(keep))
-            worst = kept.back();
-    }
-
-    std::optional<ChangeGearTrain> worst;  // the keep-th best so far, once that many are held
+    static constexpr std::size_t kBatch = 1024;
 };
+
+// Driven multisets per worker below which a worker costs more than it saves.
+constexpr std::size_t kDrivenPerWorker = 512;
+
+// One shape's search on up to problem.threads threads, the caller's among
+// them; adds its counts to `outcome`.
+void RunShape(const ChangeGearProblem& problem, TrainShape shape, bool skipShared,
+              const ChangeGearHooks& hooks, Keeper& keeper, Outcome& outcome) {
+    const ShapeTables tables(problem, shape);
+    Control control;
+    control.total = tables.combos.size();
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(1, problem.threads)),
+                              control.total / kDrivenPerWorker),
+        1, 1024);
+    // Enough chunks that the workers end together.
+    control.chunk = threads == 1 ? std::max<std::size_t>(1, control.total)
+                                 : std::max<std::size_t>(1, control.total / (threads * 64));
+    std::vector<std::unique_ptr<Core>> cores;
+    for (std::size_t w = 0; w < threads; ++w)
+        cores.push_back(std::make_unique<Core>(problem, tables, keeper, control, skipShared,
+                                               w == 0 ? &hooks : nullptr));
+    if (cores[0]->Poll()) {
+        std::vector<std::exception_ptr> errors(threads);
+        const auto work = [&](std::size_t w) {
+            try {
+                cores[w]->Work();
+            } catch (...) {
+                errors[w] = std::current_exception();
+                control.stop = true;
+            }
+        };
+        std::vector<std::thread> workers;
+        for (std::size_t w = 1; w < threads; ++w) {
+            try {
+                workers.emplace_back(work, w);
+            } catch (const std::system_error&) {
+                break;  // the threads started do the work
+            }
+        }
+        work(0);
+        for (std::thread& worker : workers)
+            worker.join();
+        for (const std::exception_ptr& error : errors)
+            if (error)
+                std::rethrow_exception(error);
+        if (!control.stoppedByHook) {
+            cores[0]->at = cores[0]->chunkBegin = 0;
+            cores[0]->Poll();
+        }
+    }
+    for (const auto& core : cores) {
+        outcome.found += core->found;
+        outcome.unmountable += core->unmountable;
+    }
+    outcome.stopped = outcome.stopped || control.stoppedByHook;
+}
 
 std::vector<std::uint64_t> PrimeFactors(std::uint64_t value) {
     std::vector<std::uint64_t> primes;
@@ -519,54 +785,28 @@ bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const Reduc
 
 namespace {
 
-// The search over one shape, or over each for TrainShape::Any, the
-// fewest gears first: what Core gives, merged.
-struct Outcome {
-    std::vector<ChangeGearTrain> kept;
-    std::optional<ChangeGearTrain> best;
-    std::int64_t found = 0;
-    std::int64_t unmountable = 0;
-    bool stopped = false;
-};
-
+// The search over one shape, or over each for TrainShape::Any, the fewest
+// gears first, every shape's trains kept together.
 Outcome RunShapes(const ChangeGearProblem& problem, const ChangeGearHooks& hooks, int keep) {
     Outcome outcome;
+    Keeper keeper(problem.target, keep);
     if (problem.shape != TrainShape::Any) {
-        Core core{problem, hooks, keep};
-        core.Run();
-        core.Trim();
-        return {std::move(core.kept), core.best, core.found, core.unmountable, core.stopped};
-    }
-    constexpr TrainShape kShapes[] = {TrainShape::Simple, TrainShape::Compound,
-                                      TrainShape::DoubleCompound};
-    for (int i = 0; i < 3; ++i) {
-        ChangeGearProblem one = problem;
-        one.shape = kShapes[i];
-        ChangeGearHooks inner;
-        inner.stop = hooks.stop;
-        const std::int64_t before = outcome.found;
-        inner.progress = [&, i, before](int percent, std::int64_t found) {
+        RunShape(problem, problem.shape, /*skipShared=*/false, hooks, keeper, outcome);
+    } else {
+        constexpr TrainShape kShapes[] = {TrainShape::Simple, TrainShape::Compound,
+                                          TrainShape::DoubleCompound};
+        for (int i = 0; i < 3 && !outcome.stopped; ++i) {
+            ChangeGearHooks inner;
+            inner.stop = hooks.stop;
+            const std::int64_t before = outcome.found;
             if (hooks.progress)
-                hooks.progress((i * 100 + percent) / 3, before + found);
-        };
-        Core core{one, inner, keep, /*skip=*/i > 0};
-        core.Run();
-        outcome.found += core.found;
-        outcome.unmountable += core.unmountable;
-        if (core.best && (!outcome.best || BetterTrain(*core.best, *outcome.best, problem.target)))
-            outcome.best = core.best;
-        outcome.kept.insert(outcome.kept.end(), core.kept.begin(), core.kept.end());
-        if (core.stopped) {
-            outcome.stopped = true;
-            break;
+                inner.progress = [&, i, before](int percent, std::int64_t found) {
+                    hooks.progress((i * 100 + percent) / 3, before + found);
+                };
+            RunShape(problem, kShapes[i], /*skipShared=*/i > 0, inner, keeper, outcome);
         }
     }
-    const auto better = [&](const ChangeGearTrain& a, const ChangeGearTrain& b) {
-        return BetterTrain(a, b, problem.target);
-    };
-    std::sort(outcome.kept.begin(), outcome.kept.end(), better);
-    if (outcome.kept.size() > static_cast<std::size_t>(std::max(0, keep)))
-        outcome.kept.resize(static_cast<std::size_t>(std::max(0, keep)));
+    outcome.kept = keeper.Sorted(keep, outcome.best);
     return outcome;
 }
 
