@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -43,17 +44,25 @@ Stock UsableStock(const GearSet& set, int meshes, int minTeeth) {
 struct Combo {
     std::uint64_t product = 0;
     std::array<std::uint16_t, kMaxMeshes> index{};
+    // With `own` given to BuildCombos: 1 when the multiset takes one gear
+    // more of a tooth count than is owned.
+    std::uint8_t extra = 0;
 };
 
-std::vector<Combo> BuildCombos(const Stock& stock, int meshes) {
+// Every multiset the stock's copies allow; with `own`, only those that take
+// at most one gear beyond own[g] copies of each.
+std::vector<Combo> BuildCombos(const Stock& stock, int meshes,
+                               const std::vector<int>* own = nullptr) {
     std::vector<Combo> combos;
     const int n = static_cast<int>(stock.teeth.size());
     std::array<int, kMaxMeshes> pick{};
     // Depth-first over non-decreasing index sequences within the copies.
-    const auto recurse = [&](auto&& self, int depth, int from, std::uint64_t product) -> void {
+    const auto recurse = [&](auto&& self, int depth, int from, std::uint64_t product,
+                             int extra) -> void {
         if (depth == meshes) {
             Combo combo;
             combo.product = product;
+            combo.extra = static_cast<std::uint8_t>(extra);
             for (int i = 0; i < meshes; ++i)
                 combo.index[i] = static_cast<std::uint16_t>(pick[i]);
             combos.push_back(combo);
@@ -65,11 +74,14 @@ std::vector<Combo> BuildCombos(const Stock& stock, int meshes) {
                 used += pick[i] == g;
             if (used >= stock.copies[g])
                 continue;
+            const int more = extra + (own && used >= (*own)[static_cast<std::size_t>(g)] ? 1 : 0);
+            if (more > 1)
+                continue;
             pick[depth] = g;
-            self(self, depth + 1, g, product * static_cast<std::uint64_t>(stock.teeth[g]));
+            self(self, depth + 1, g, product * static_cast<std::uint64_t>(stock.teeth[g]), more);
         }
     };
-    recurse(recurse, 0, 0, 1);
+    recurse(recurse, 0, 0, 1, 0);
     std::sort(combos.begin(), combos.end(), [](const Combo& a, const Combo& b) {
         if (a.product != b.product)
             return a.product < b.product;
@@ -618,9 +630,6 @@ struct Core {
     static constexpr std::size_t kBatch = 1024;
 };
 
-// Driven multisets per worker below which a worker costs more than it saves.
-constexpr std::size_t kDrivenPerWorker = 512;
-
 // One shape's search on up to problem.threads threads, the caller's among
 // them; adds its counts to `outcome`.
 void RunShape(const ChangeGearProblem& problem, TrainShape shape, bool skipShared,
@@ -629,8 +638,9 @@ void RunShape(const ChangeGearProblem& problem, TrainShape shape, bool skipShare
     Control control;
     control.total = tables.combos.size();
     const std::size_t threads = std::clamp<std::size_t>(
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(1, problem.threads)),
-                              control.total / kDrivenPerWorker),
+        std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(1, problem.threads)),
+            control.total / static_cast<std::size_t>(std::max(1, problem.drivenPerThread))),
         1, 1024);
     // Enough chunks that the workers end together.
     control.chunk = threads == 1 ? std::max<std::size_t>(1, control.total)
@@ -810,6 +820,329 @@ Outcome RunShapes(const ChangeGearProblem& problem, const ChangeGearHooks& hooks
     return outcome;
 }
 
+// ---- which gear to buy ----
+
+// The sets that meet the problem with one tooth count added (or with none),
+// and the best of them.
+struct BuyTally {
+    std::int64_t found = 0;
+    std::optional<ChangeGearTrain> best;
+};
+
+// One shape's sets for every tooth count to buy at once: the stock holds
+// each count owned and each count that may be bought, one copy more than
+// owned; the multisets of each side take at most one gear beyond what is
+// owned, and a set at most one in all, whose tooth count is the one bought
+// (none: a set of the gears owned).
+struct BuyTables {
+    BuyTables(const ChangeGearProblem& problem, TrainShape shape, int first, int last)
+        : meshes(MeshCount(shape)), window(MakeWindow(problem.target, problem.accuracy)) {
+        const int most = 2 * meshes;
+        std::map<int, std::pair<int, int>> counts;  // teeth -> (owned, available)
+        for (const auto& [teeth, count] : problem.set.copies)
+            if (teeth >= problem.constraints.minTeeth && count >= 1)
+                counts[teeth] = {std::min(count, most), std::min(count, most)};
+        for (int teeth = std::max({first, problem.constraints.minTeeth, kMinGearTeeth});
+             teeth <= std::min(last, kMaxGearTeeth); ++teeth) {
+            auto& [owned, available] = counts[teeth];
+            available = std::min(owned + 1, most);
+        }
+        for (const auto& [teeth, copies] : counts) {
+            if (copies.second < 1)
+                continue;
+            stock.teeth.push_back(teeth);
+            stock.copies.push_back(copies.second);
+            own.push_back(copies.first);
+        }
+        combos = BuildCombos(stock, meshes, &own);
+        for (std::size_t i = 0; i < combos.size(); ++i) {
+            products.push_back(combos[i].product);
+            if (combos[i].extra == 0) {
+                ownedProducts.push_back(combos[i].product);
+                ownedIndex.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+    }
+    int meshes;
+    Window window;
+    Stock stock;
+    std::vector<int> own;
+    std::vector<Combo> combos;
+    std::vector<std::uint64_t> products;
+    // The multisets of gears owned alone, for a side that takes one bought.
+    std::vector<std::uint64_t> ownedProducts;
+    std::vector<std::uint32_t> ownedIndex;
+};
+
+struct BuyCore {
+    BuyCore(const ChangeGearProblem& p, const BuyTables& t, Control& c, bool skip,
+            const ChangeGearHooks* h, int first, int last)
+        : problem(p),
+          tables(t),
+          control(c),
+          hooks(h),
+          arranger{p.constraints, t.meshes},
+          skipShared(skip),
+          dependent(p.constraints.DependOnArrangement()),
+          first(first),
+          tallies(static_cast<std::size_t>(last - first + 2)),
+          used(t.stock.teeth.size(), 0) {}
+
+    const ChangeGearProblem& problem;
+    const BuyTables& tables;
+    Control& control;
+    const ChangeGearHooks* hooks;
+    Arranger arranger;
+    bool skipShared;
+    bool dependent;
+    int first;
+    std::vector<BuyTally> tallies;  // [0]: the gears owned; [1 + t - first]: t bought
+    std::vector<int> used;
+    int lastPercent = -1;
+    int work = 0;
+    std::size_t chunkBegin = 0, at = 0;
+
+    bool Poll() {
+        if (!hooks)
+            return !control.stop.load(std::memory_order_relaxed);
+        if (control.stop.load(std::memory_order_relaxed))
+            return false;
+        if (hooks->stop && hooks->stop()) {
+            control.stoppedByHook = true;
+            control.stop = true;
+            return false;
+        }
+        if (hooks->progress) {
+            const std::size_t done =
+                std::min(control.total, control.done.load() + (at - chunkBegin));
+            const int percent =
+                control.total == 0 ? 100 : static_cast<int>(done * 100 / control.total);
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                hooks->progress(percent, 0);
+            }
+        }
+        return true;
+    }
+
+    void Work() {
+        while (!control.stop.load(std::memory_order_relaxed)) {
+            const std::size_t begin = control.next.fetch_add(control.chunk);
+            if (begin >= control.total)
+                break;
+            const std::size_t end = std::min(control.total, begin + control.chunk);
+            chunkBegin = begin;
+            for (at = begin; at < end; ++at)
+                if (!Driven(at))
+                    return;
+            control.done += end - begin;
+        }
+    }
+
+    bool Driven(std::size_t j) {
+        if (++work >= kPollEvery) {
+            work = 0;
+            if (!Poll())
+                return false;
+        }
+        const Window& window = tables.window;
+        const Combo& driven = tables.combos[j];
+        // A side that takes a gear bought leaves the other to the gears owned.
+        const std::vector<std::uint64_t>& products =
+            driven.extra ? tables.ownedProducts : tables.products;
+        const double b = static_cast<double>(driven.product);
+        const double lowest = std::floor(b / window.highApprox * (1.0 - 1e-9)) - 1.0;
+        std::size_t begin = static_cast<std::size_t>(
+            std::lower_bound(
+                products.begin(), products.end(),
+                lowest <= 0.0 ? std::uint64_t{0} : static_cast<std::uint64_t>(lowest)) -
+            products.begin());
+        std::size_t end = products.size();
+        if (window.lowApprox > 0.0) {
+            const double h = std::ceil(b / window.lowApprox * (1.0 + 1e-9)) + 1.0;
+            if (h < 1.8e19)
+                end = static_cast<std::size_t>(
+                    std::upper_bound(products.begin() + static_cast<std::ptrdiff_t>(begin),
+                                     products.end(), static_cast<std::uint64_t>(h)) -
+                    products.begin());
+        }
+        while (begin < end && !window.Accept(driven.product, products[begin]))
+            ++begin;
+        while (end > begin && !window.Accept(driven.product, products[end - 1]))
+            --end;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (++work >= kPollEvery) {
+                work = 0;
+                if (!Poll())
+                    return false;
+            }
+            const Combo& drivers = tables.combos[driven.extra ? tables.ownedIndex[i] : i];
+            Pair(drivers, driven);
+        }
+        return true;
+    }
+
+    void Pair(const Combo& drivers, const Combo& driven) {
+        const int meshes = tables.meshes;
+        const Stock& stock = tables.stock;
+        bool shared = false;
+        for (int a = 0; a < meshes; ++a)
+            for (int c = 0; c < meshes; ++c)
+                shared = shared || drivers.index[a] == driven.index[c];
+        if (shared && skipShared)
+            return;
+        // The one tooth count taken beyond what is owned, if any.
+        int bought = -1;
+        if (!shared) {
+            for (const Combo* side : {&drivers, &driven})
+                if (side->extra)
+                    for (int m = 0; m < meshes; ++m) {
+                        const std::size_t g = side->index[m];
+                        int uses = 0;
+                        for (int k = 0; k < meshes; ++k)
+                            uses += side->index[k] == g;
+                        if (uses > tables.own[g])
+                            bought = static_cast<int>(g);
+                    }
+        } else {
+            for (int m = 0; m < meshes; ++m) {
+                ++used[drivers.index[m]];
+                ++used[driven.index[m]];
+            }
+            int beyond = 0;
+            bool fits = true;
+            for (const Combo* side : {&drivers, &driven})
+                for (int m = 0; m < meshes; ++m) {
+                    const std::size_t g = side->index[m];
+                    if (used[g] < 0)
+                        continue;  // counted already
+                    fits = fits && used[g] <= stock.copies[g];
+                    if (used[g] > tables.own[g]) {
+                        beyond += used[g] - tables.own[g];
+                        bought = static_cast<int>(g);
+                    }
+                    used[g] = -1;
+                }
+            for (int m = 0; m < meshes; ++m) {
+                used[drivers.index[m]] = 0;
+                used[driven.index[m]] = 0;
+            }
+            if (!fits || beyond > 1)
+                return;
+        }
+        BuyTally& tally =
+            tallies[bought < 0 ? 0
+                               : static_cast<std::size_t>(
+                                     1 + stock.teeth[static_cast<std::size_t>(bought)] - first)];
+        std::array<int, kMaxMeshes> d{}, n{};
+        for (int m = 0; m < meshes; ++m) {
+            d[m] = stock.teeth[drivers.index[m]];
+            n[m] = stock.teeth[driven.index[m]];
+        }
+        ChangeGearTrain train;
+        train.driven = driven.product;
+        train.drivers = drivers.product;
+        const Window& window = tables.window;
+        if (window.rational) {
+            train.errorNumerator = static_cast<Int128>(driven.product) * window.q -
+                                   window.p * static_cast<Int128>(drivers.product);
+            train.exact = train.errorNumerator == 0;
+        } else {
+            train.error = train.Reduction() - window.t;
+        }
+        if (tally.best && CompareErrors(train, *tally.best, problem.target) > 0) {
+            bool blocked = false;
+            if (!dependent || arranger.Exists(d, n, blocked))
+                ++tally.found;
+            return;
+        }
+        if (window.rational)
+            train.error = ToDouble(train.errorNumerator) /
+                          (ToDouble(window.q) * static_cast<double>(drivers.product));
+        if (!dependent) {
+            train.arrangements = DistinctPermutations(d, meshes) * DistinctPermutations(n, meshes);
+            SortFirst(d, meshes);
+            SortFirst(n, meshes);
+            for (int m = 0; m < meshes; ++m) {
+                train.teeth[2 * m] = d[m];
+                train.teeth[2 * m + 1] = n[m];
+            }
+        } else {
+            bool blocked = false;
+            std::optional<ChangeGearTeeth> least;
+            const int count = arranger.Each(d, n, blocked, [&](const ChangeGearTeeth& teeth) {
+                if (!least || teeth < *least)
+                    least = teeth;
+            });
+            if (count == 0)
+                return;
+            train.arrangements = count;
+            train.teeth = *least;
+        }
+        ++tally.found;
+        if (!tally.best || BetterTrain(train, *tally.best, problem.target))
+            tally.best = train;
+    }
+};
+
+// One shape's tallies for every tooth count from first to last; false when stopped.
+bool BuyShape(const ChangeGearProblem& problem, TrainShape shape, bool skipShared, int first,
+              int last, const ChangeGearHooks& hooks, std::vector<BuyTally>& tallies) {
+    const BuyTables tables(problem, shape, first, last);
+    Control control;
+    control.total = tables.combos.size();
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(1, problem.threads)),
+            control.total / static_cast<std::size_t>(std::max(1, problem.drivenPerThread))),
+        1, 1024);
+    control.chunk = threads == 1 ? std::max<std::size_t>(1, control.total)
+                                 : std::max<std::size_t>(1, control.total / (threads * 64));
+    std::vector<std::unique_ptr<BuyCore>> cores;
+    for (std::size_t w = 0; w < threads; ++w)
+        cores.push_back(std::make_unique<BuyCore>(problem, tables, control, skipShared,
+                                                  w == 0 ? &hooks : nullptr, first, last));
+    if (!cores[0]->Poll())
+        return false;
+    std::vector<std::exception_ptr> errors(threads);
+    const auto work = [&](std::size_t w) {
+        try {
+            cores[w]->Work();
+        } catch (...) {
+            errors[w] = std::current_exception();
+            control.stop = true;
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t w = 1; w < threads; ++w) {
+        try {
+            workers.emplace_back(work, w);
+        } catch (const std::system_error&) {
+            break;  // the threads started do the work
+        }
+    }
+    work(0);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+    if (control.stoppedByHook)
+        return false;
+    cores[0]->at = cores[0]->chunkBegin = 0;
+    if (!cores[0]->Poll())
+        return false;
+    for (const auto& core : cores)
+        for (std::size_t t = 0; t < tallies.size(); ++t) {
+            const BuyTally& tally = core->tallies[t];
+            tallies[t].found += tally.found;
+            if (tally.best &&
+                (!tallies[t].best || BetterTrain(*tally.best, *tallies[t].best, problem.target)))
+                tallies[t].best = tally.best;
+        }
+    return true;
+}
+
 // The nearest trains outside the accuracy: the window widened tenfold at
 // a time (relative to the target) until it holds some, at most to the
 // target's whole size.
@@ -868,42 +1201,41 @@ BuyAnswer WhichGearToBuy(const ChangeGearProblem& problem, int first, int last,
                          const ChangeGearHooks& hooks) {
     BuyAnswer answer;
     answer.decidedExactly = problem.target.IsRational();
-    ChangeGearProblem one = problem;
-    one.allArrangements = false;
-    const int span = std::max(1, last - first + 1);
-    int step = 0;
-    const auto run = [&](const ChangeGearProblem& p) {
+    last = std::max(last, first - 1);
+    // [0]: the set alone; [1 + t - first]: the sets that take a gear of t
+    // teeth beyond those owned.
+    std::vector<BuyTally> tallies(static_cast<std::size_t>(last - first + 2));
+    const bool any = problem.shape == TrainShape::Any;
+    const TrainShape shapes[] = {TrainShape::Simple, TrainShape::Compound,
+                                 TrainShape::DoubleCompound};
+    const int count = any ? 3 : 1;
+    for (int i = 0; i < count; ++i) {
         ChangeGearHooks inner;
         inner.stop = hooks.stop;
-        inner.progress = [&](int percent, std::int64_t) {
-            if (hooks.progress)
-                hooks.progress((step * 100 + percent) / (span + 1),
-                               static_cast<std::int64_t>(answer.options.size()));
-        };
-        return RunShapes(p, inner, 0);
-    };
-    {
-        const Outcome base = run(one);
-        if (base.stopped) {
+        if (hooks.progress)
+            inner.progress = [&, i](int percent, std::int64_t) {
+                hooks.progress((i * 100 + percent) / count, 0);
+            };
+        if (!BuyShape(problem, any ? shapes[i] : problem.shape, /*skipShared=*/any && i > 0, first,
+                      last, inner, tallies)) {
             answer.stopped = true;
             return answer;
         }
-        answer.trainsWithout = base.found;
-        answer.bestWithout = base.best;
-        answer.exactWithout = base.best && base.best->exact;
     }
+    const BuyTally& without = tallies[0];
+    answer.trainsWithout = without.found;
+    answer.bestWithout = without.best;
+    answer.exactWithout = without.best && without.best->exact;
     for (int teeth = first; teeth <= last; ++teeth) {
-        ++step;
-        ChangeGearProblem more = one;
-        more.set.Add(teeth);
-        const Outcome outcome = run(more);
-        if (outcome.stopped) {
-            answer.stopped = true;
-            break;
-        }
         ++answer.tried;
-        if (outcome.found > 0)
-            answer.options.push_back({teeth, outcome.found, *outcome.best});
+        const BuyTally& with = tallies[static_cast<std::size_t>(1 + teeth - first)];
+        BuyOption option{teeth, without.found + with.found, {}};
+        if (option.trains == 0)
+            continue;
+        const bool bought =
+            with.best && (!without.best || BetterTrain(*with.best, *without.best, problem.target));
+        option.best = bought ? *with.best : *without.best;
+        answer.options.push_back(option);
     }
     std::sort(answer.options.begin(), answer.options.end(),
               [&](const BuyOption& a, const BuyOption& b) {

@@ -113,6 +113,9 @@ struct ChangeGearProblem {
     // The search runs on up to this many threads, the caller's among them
     // (a small search on the caller's alone); the result is the same.
     int threads = 1;
+    // Driven multisets each thread gets at least: a search with fewer runs
+    // on fewer threads (a small one on the caller's alone).
+    int drivenPerThread = 512;
 };
 
 // The gears a train uses (2, 4 or 6) and its meshes whose two gears have
