@@ -290,7 +290,8 @@ public:
         worst = m_worst;
     }
 
-    // The best `keep` (0 or more), best first, and the best of all.
+    // The best `keep` (0 or more), best first, and the best of all; the
+    // keeper is left empty.
     std::vector<ChangeGearTrain> Sorted(int keep, std::optional<ChangeGearTrain>& best) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         Trim();
@@ -299,7 +300,9 @@ public:
         best.reset();
         if (!m_kept.empty())
             best = m_kept.front();
-        std::vector<ChangeGearTrain> kept = m_kept;
+        std::vector<ChangeGearTrain> kept = std::move(m_kept);
+        m_kept.clear();
+        m_worst.reset();
         if (kept.size() > static_cast<std::size_t>(std::max(0, keep)))
             kept.resize(static_cast<std::size_t>(std::max(0, keep)));
         return kept;
