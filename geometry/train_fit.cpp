@@ -41,7 +41,10 @@ Room RoomOf(const Shafts& shafts, int meshes, const OuterRadii& outer, double sh
 
 TrainFitter::TrainFitter(double toothSize, ToothSizeUnit unit, ToothFormKind form,
                          double shaftRadiusInModules)
-    : m_toothSize(toothSize), m_unit(unit), m_form(form), m_slots(new Slot[kSlots]) {
+    : m_toothSize(toothSize),
+      m_unit(unit),
+      m_form(form),
+      m_table(std::make_unique<Table>(kFirstSlots)) {
     const double moduleLength = unit == ToothSizeUnit::Module ? toothSize : 1.0 / toothSize;
     m_shaftRadius = shaftRadiusInModules * moduleLength;
     if (!(std::isfinite(m_shaftRadius) && m_shaftRadius >= 0.0))
@@ -53,23 +56,40 @@ TrainFitter::Mesh TrainFitter::MeshOf(int teeth1, int teeth2) const {
         ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(teeth1)) << 32) |
          static_cast<std::uint32_t>(teeth2)) +
         1;
-    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 48) & (kSlots - 1);
-    for (int probe = 0; probe < kProbes; ++probe, at = (at + 1) & (kSlots - 1)) {
-        Slot& slot = m_slots[at];
-        std::uint64_t held = slot.key.load(std::memory_order_acquire);
-        if (held == 0) {
-            if (slot.key.compare_exchange_strong(held, key, std::memory_order_acq_rel)) {
-                slot.mesh = WorkOut(teeth1, teeth2);
-                slot.ready.store(true, std::memory_order_release);
-                return slot.mesh;
+    std::size_t total = 0;
+    for (Table* table = m_table.get(); table;) {
+        // Each table its own hash, so that what crowds one spreads in the next.
+        const std::uint64_t hash =
+            key * ((0x9E3779B97F4A7C15ull ^ (table->size * 0xFF51AFD7ED558CCDull)) | 1);
+        const std::size_t mask = table->size - 1;
+        std::size_t at = static_cast<std::size_t>(hash >> 40) & mask;
+        for (int probe = 0; probe < kProbes; ++probe, at = (at + 1) & mask) {
+            Slot& slot = table->slots[at];
+            std::uint64_t held = slot.key.load(std::memory_order_acquire);
+            if (held == 0) {
+                if (slot.key.compare_exchange_strong(held, key, std::memory_order_acq_rel)) {
+                    slot.mesh = WorkOut(teeth1, teeth2);
+                    slot.key.store(key | kReady, std::memory_order_release);
+                    return slot.mesh;
+                }
+                // Another thread claimed it first: `held` is its key.
             }
-            // Another thread claimed it first: `held` is its key.
-        }
-        if (held == key) {
-            if (slot.ready.load(std::memory_order_acquire))
+            if (held == (key | kReady))
                 return slot.mesh;
-            return WorkOut(teeth1, teeth2);
+            if (held == key)
+                return WorkOut(teeth1, teeth2);  // being written by another thread
         }
+        total += table->size;
+        Table* next = table->next.load(std::memory_order_acquire);
+        if (!next) {
+            if (total + 2 * table->size > kMostSlots)
+                break;
+            auto grown = std::make_unique<Table>(2 * table->size);
+            if (table->next.compare_exchange_strong(next, grown.get(), std::memory_order_acq_rel))
+                next = grown.release();
+            // else `next` is the table another thread put there.
+        }
+        table = next;
     }
     return WorkOut(teeth1, teeth2);
 }

@@ -70,22 +70,35 @@ private:
     Mesh MeshOf(int teeth1, int teeth2) const;
     Mesh WorkOut(int teeth1, int teeth2) const;
 
-    // Open addressing over (teeth1, teeth2) + 1; a slot's key is claimed
-    // once and its mesh published by `ready`. Full: meshes are worked out
-    // each time and not kept.
+    // Open addressing over (teeth1, teeth2) + 1, in tables of growing
+    // size: a mesh goes into the first with a free slot among its few
+    // probes, a table too full for it gets a next one twice its size (the
+    // tables are never moved, so a reader needs no lock). A slot's key is
+    // claimed once, and marked kReady once its mesh is written.
     struct Slot {
         std::atomic<std::uint64_t> key{0};
-        std::atomic<bool> ready{false};
         Mesh mesh;
     };
-    static constexpr std::size_t kSlots = std::size_t{1} << 16;
-    static constexpr int kProbes = 32;
+    struct Table {
+        explicit Table(std::size_t size) : size(size), slots(new Slot[size]) {}
+        ~Table() { delete next.load(); }
+        Table(const Table&) = delete;
+        Table& operator=(const Table&) = delete;
+        std::size_t size;
+        std::unique_ptr<Slot[]> slots;
+        std::atomic<Table*> next{nullptr};
+    };
+    static constexpr std::uint64_t kReady = std::uint64_t{1} << 63;
+    static constexpr std::size_t kFirstSlots = std::size_t{1} << 14;
+    // Beyond this many slots in all, meshes are worked out each time.
+    static constexpr std::size_t kMostSlots = std::size_t{1} << 21;
+    static constexpr int kProbes = 8;
 
     double m_toothSize;
     ToothSizeUnit m_unit;
     ToothFormKind m_form;
     double m_shaftRadius;  // in the unit's length unit
-    std::unique_ptr<Slot[]> m_slots;
+    std::unique_ptr<Table> m_table;
 };
 
 }  // namespace tervane
