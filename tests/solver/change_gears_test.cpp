@@ -409,8 +409,11 @@ struct Maker {
         case 3: {  // a module or diametral pitch worm: pi
             const char* threads[] = {"1mod", "1.5mod", "0.75mod", "16dp", "24dp"};
             const char* screws[] = {"8tpi", "3mm", "6tpi"};
-            return *ThreadReduction(*ReadPitch(threads[Uniform(0, 4)]).value,
-                                    *ReadPitch(screws[Uniform(0, 2)]).value, {1, 1});
+            // One draw after the other (as arguments their order would be
+            // the compiler's): the same cases from every compiler.
+            const Pitch screw = *ReadPitch(screws[Uniform(0, 2)]).value;
+            const Pitch thread = *ReadPitch(threads[Uniform(0, 4)]).value;
+            return *ThreadReduction(thread, screw, {1, 1});
         }
         default: {  // a reachable ratio plus a little
             std::int64_t num = 1, den = 1;
