@@ -64,7 +64,7 @@ TrainFitter::Mesh TrainFitter::MeshOf(int teeth1, int teeth2) const {
         const std::size_t mask = table->size - 1;
         std::size_t at = static_cast<std::size_t>(hash >> 40) & mask;
         for (int probe = 0; probe < kProbes; ++probe, at = (at + 1) & mask) {
-            Slot& slot = table->slots[at];
+            Slot& slot = table->cells[at];
             std::uint64_t held = slot.key.load(std::memory_order_acquire);
             if (held == 0) {
                 if (slot.key.compare_exchange_strong(held, key, std::memory_order_acq_rel)) {

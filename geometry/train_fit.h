@@ -80,12 +80,12 @@ private:
         Mesh mesh;
     };
     struct Table {
-        explicit Table(std::size_t size) : size(size), slots(new Slot[size]) {}
+        explicit Table(std::size_t size) : size(size), cells(new Slot[size]) {}
         ~Table() { delete next.load(); }
         Table(const Table&) = delete;
         Table& operator=(const Table&) = delete;
         std::size_t size;
-        std::unique_ptr<Slot[]> slots;
+        std::unique_ptr<Slot[]> cells;
         std::atomic<Table*> next{nullptr};
     };
     static constexpr std::uint64_t kReady = std::uint64_t{1} << 63;

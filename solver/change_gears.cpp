@@ -261,6 +261,15 @@ struct Outcome {
     bool stopped = false;
 };
 
+// Whether every gear of a multiset may serve on its side.
+bool OnSide(const Stock& stock, const Combo& combo, int meshes,
+            const std::optional<TrainConstraints::ToothSpan>& span) {
+    for (int m = 0; m < meshes && span; ++m)
+        if (!span->Holds(stock.teeth[combo.index[m]]))
+            return false;
+    return true;
+}
+
 int DistinctPermutations(std::array<int, kMaxMeshes> values, int meshes) {
     SortFirst(values, meshes);
     int count = 0;
@@ -275,14 +284,15 @@ int DistinctPermutations(std::array<int, kMaxMeshes> values, int meshes) {
 // is kept, so that the best is known when none is listed.
 class Keeper {
 public:
-    Keeper(const ReductionValue& target, int keep) : m_target(target), m_keep(std::max(1, keep)) {}
+    Keeper(const ReductionValue& target, TrainRank rank, int keep)
+        : m_target(target), m_rank(rank), m_keep(std::max(1, keep)) {}
 
     // Takes the batch's trains (and empties it); `worst` becomes the
     // keep-th best held once that many are: no train worse can be listed.
     void Add(std::vector<ChangeGearTrain>& batch, std::optional<ChangeGearTrain>& worst) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         for (ChangeGearTrain& train : batch)
-            if (!m_worst || BetterTrain(train, *m_worst, m_target))
+            if (!m_worst || BetterTrain(train, *m_worst, m_target, m_rank))
                 m_kept.push_back(train);
         batch.clear();
         if (m_kept.size() >= 2 * static_cast<std::size_t>(m_keep) + 4096)
@@ -295,8 +305,9 @@ public:
     std::vector<ChangeGearTrain> Sorted(int keep, std::optional<ChangeGearTrain>& best) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         Trim();
-        std::sort(m_kept.begin(), m_kept.end(),
-                  [this](const auto& a, const auto& b) { return BetterTrain(a, b, m_target); });
+        std::sort(m_kept.begin(), m_kept.end(), [this](const auto& a, const auto& b) {
+            return BetterTrain(a, b, m_target, m_rank);
+        });
         best.reset();
         if (!m_kept.empty())
             best = m_kept.front();
@@ -315,12 +326,13 @@ private:
             return;
         std::nth_element(
             m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(keep - 1), m_kept.end(),
-            [this](const auto& a, const auto& b) { return BetterTrain(a, b, m_target); });
+            [this](const auto& a, const auto& b) { return BetterTrain(a, b, m_target, m_rank); });
         m_kept.resize(keep);
         m_worst = m_kept.back();
     }
 
     const ReductionValue& m_target;
+    const TrainRank m_rank;
     const int m_keep;
     std::mutex m_mutex;
     std::vector<ChangeGearTrain> m_kept;
@@ -443,7 +455,7 @@ struct Core {
         if (!batch.empty() || !worst) {
             std::optional<ChangeGearTrain> shared;
             keeper.Add(batch, shared);
-            if (shared && (!worst || BetterTrain(*shared, *worst, problem.target)))
+            if (shared && (!worst || BetterTrain(*shared, *worst, problem.target, problem.rank)))
                 worst = std::move(shared);
         }
     }
@@ -459,6 +471,9 @@ struct Core {
         const std::vector<std::uint64_t>& products = tables.products;
         const Window& window = tables.window;
         const Combo& driven = combos[j];
+        const TrainConstraints& constraints = problem.constraints;
+        if (!OnSide(tables.stock, driven, tables.meshes, constraints.drivenTeeth))
+            return true;
         const double b = static_cast<double>(driven.product);
         const double lowest = std::floor(b / window.highApprox * (1.0 - 1e-9)) - 1.0;
         std::size_t first = static_cast<std::size_t>(
@@ -489,6 +504,8 @@ struct Core {
                     return false;
             }
             const Combo& drivers = combos[i];
+            if (!OnSide(tables.stock, drivers, meshes, constraints.driverTeeth))
+                continue;
             bool shared = false;
             for (int a = 0; a < meshes; ++a)
                 for (int c = 0; c < meshes; ++c)
@@ -623,7 +640,7 @@ struct Core {
         ++found;
         // One no better than the worst of the best `keep` held can never
         // be listed.
-        if (worst && !BetterTrain(train, *worst, problem.target))
+        if (worst && !BetterTrain(train, *worst, problem.target, problem.rank))
             return;
         batch.push_back(train);
         if (batch.size() >= kBatch)
@@ -785,10 +802,13 @@ int HuntingMeshes(const ChangeGearTeeth& teeth) {
     return hunting;
 }
 
-bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const ReductionValue& target) {
+bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const ReductionValue& target,
+                 TrainRank rank) {
     const std::weak_ordering order = CompareErrors(a, b, target);
     if (order != 0)
         return order < 0;
+    if (rank == TrainRank::Clock)
+        return CompareClockPreferences(a.teeth, b.teeth) < 0;
     if (const int ga = GearsUsed(a.teeth), gb = GearsUsed(b.teeth); ga != gb)
         return ga < gb;
     if (const int ha = HuntingMeshes(a.teeth), hb = HuntingMeshes(b.teeth); ha != hb)
@@ -802,7 +822,7 @@ namespace {
 // gears first, every shape's trains kept together.
 Outcome RunShapes(const ChangeGearProblem& problem, const ChangeGearHooks& hooks, int keep) {
     Outcome outcome;
-    Keeper keeper(problem.target, keep);
+    Keeper keeper(problem.target, problem.rank, keep);
     if (problem.shape != TrainShape::Any) {
         RunShape(problem, problem.shape, /*skipShared=*/false, hooks, keeper, outcome);
     } else {
@@ -950,6 +970,9 @@ struct BuyCore {
         }
         const Window& window = tables.window;
         const Combo& driven = tables.combos[j];
+        const TrainConstraints& constraints = problem.constraints;
+        if (!OnSide(tables.stock, driven, tables.meshes, constraints.drivenTeeth))
+            return true;
         // A side that takes a gear bought leaves the other to the gears owned.
         const std::vector<std::uint64_t>& products =
             driven.extra ? tables.ownedProducts : tables.products;
@@ -980,7 +1003,8 @@ struct BuyCore {
                     return false;
             }
             const Combo& drivers = tables.combos[driven.extra ? tables.ownedIndex[i] : i];
-            Pair(drivers, driven);
+            if (OnSide(tables.stock, drivers, tables.meshes, constraints.driverTeeth))
+                Pair(drivers, driven);
         }
         return true;
     }
@@ -1083,7 +1107,7 @@ struct BuyCore {
             train.teeth = *least;
         }
         ++tally.found;
-        if (!tally.best || BetterTrain(train, *tally.best, problem.target))
+        if (!tally.best || BetterTrain(train, *tally.best, problem.target, problem.rank))
             tally.best = train;
     }
 };
@@ -1139,8 +1163,8 @@ bool BuyShape(const ChangeGearProblem& problem, TrainShape shape, bool skipShare
         for (std::size_t t = 0; t < tallies.size(); ++t) {
             const BuyTally& tally = core->tallies[t];
             tallies[t].found += tally.found;
-            if (tally.best &&
-                (!tallies[t].best || BetterTrain(*tally.best, *tallies[t].best, problem.target)))
+            if (tally.best && (!tallies[t].best || BetterTrain(*tally.best, *tallies[t].best,
+                                                               problem.target, problem.rank)))
                 tallies[t].best = tally.best;
         }
     return true;
@@ -1236,7 +1260,8 @@ BuyAnswer WhichGearToBuy(const ChangeGearProblem& problem, int first, int last,
         if (option.trains == 0)
             continue;
         const bool bought =
-            with.best && (!without.best || BetterTrain(*with.best, *without.best, problem.target));
+            with.best &&
+            (!without.best || BetterTrain(*with.best, *without.best, problem.target, problem.rank));
         option.best = bought ? *with.best : *without.best;
         answer.options.push_back(option);
     }
