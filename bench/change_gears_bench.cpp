@@ -51,6 +51,50 @@ void Command(benchmark::State& state, std::vector<std::string> args) {
     }
 }
 
+// ---- the search on every core ----
+// The whole command in process, on one thread and on every core (--threads
+// left out): the cases the worker threads, the counting of arrangements,
+// the early rejection and the one-pass buying advice are for.
+
+std::vector<std::string> Gears(const char* set, std::vector<std::string> more, bool oneThread) {
+    std::vector<std::string> args{"gears",    "--set",  set,           "--shape", "double-compound",
+                                  "--thread", "1.25mm", "--leadscrew", "8tpi"};
+    args.insert(args.end(), more.begin(), more.end());
+    if (oneThread)
+        args.insert(args.end(), {"--threads", "1"});
+    return args;
+}
+
+std::vector<std::string> Chart(bool oneThread) {
+    std::vector<std::string> args{"chart",           "--set",       "20-127", "--shape",
+                                  "double-compound", "--leadscrew", "1.5mm",  "--thread",
+                                  "iso-coarse,tpi",  "--module",    "1"};
+    if (oneThread)
+        args.insert(args.end(), {"--threads", "1"});
+    return args;
+}
+
+#define TERVANE_GEARS_CASE(name, ...)                                        \
+    BENCHMARK_CAPTURE(Command, name##_one_thread, Gears(__VA_ARGS__, true))  \
+        ->Unit(benchmark::kMillisecond);                                     \
+    BENCHMARK_CAPTURE(Command, name##_every_core, Gears(__VA_ARGS__, false)) \
+        ->Unit(benchmark::kMillisecond)
+
+TERVANE_GEARS_CASE(gears_double_20_149_range_0_001, "20-149", {"--range", "0.001"});
+TERVANE_GEARS_CASE(gears_double_20_119_arrangements, "20-119",
+                   {"--range", "0.001", "--arrangements"});
+TERVANE_GEARS_CASE(gears_double_20_169_max_1000000, "20-169",
+                   {"--range", "0.001", "--max", "1000000"});
+TERVANE_GEARS_CASE(gears_double_20_119_buy_10_300, "20-119", {"--range", "0", "--buy", "10-300"});
+#undef TERVANE_GEARS_CASE
+BENCHMARK_CAPTURE(Command, chart_double_20_127_60_rows_one_thread, Chart(true))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Command, chart_double_20_127_60_rows_every_core, Chart(false))
+    ->Unit(benchmark::kMillisecond);
+
+// ---- the sets people have ----
+
 // A mini lathe's chart of 60 threads (ISO metric coarse, 4 to 80 TPI and
 // five more metric pitches): its 16 gears as compounds on a 1.5 mm
 // leadscrew, module 1 with its banjo (A-B at least 34 mm, C-D at least

@@ -3,6 +3,7 @@
 #include "cli/option_values.h"
 #include "common/field_rules.h"
 #include "common/regular_file.h"
+#include "solver/search.h"
 
 #include <CLI/CLI.hpp>
 
@@ -116,6 +117,11 @@ void AddChangeGearOptions(CLI::App& command, ChangeGearOptions& options, ChangeG
     command.add_flag("--coaxial", r.coaxial, "The last shaft on the first's axis");
     command.add_flag("--no-undercut", r.noUndercut,
                      "Leave out gears cut with undercut (below 17 teeth)");
+    command
+        .add_option("--threads", options.threads,
+                    "Threads to search on, " + rules::RangeText(rules::kSearchThreads) +
+                        " [every core]; 1 searches on one thread")
+        ->type_name("N");
     command.add_option("--format", options.format, "lines, csv or json")
         ->type_name("FORMAT")
         ->capture_default_str();
@@ -144,6 +150,13 @@ int LoadGearSet(ChangeGearOptions& options, const Streams& streams, const char* 
         request.setIsFile = true;
     } else {
         request.set = options.setText;
+    }
+    request.threads = AvailableThreads();
+    if (!options.threads.empty()) {
+        const Checked<int> threads = ReadOption(rules::kSearchThreads, options.threads);
+        if (const auto* refusal = std::get_if<std::string>(&threads))
+            return Refused(streams, who, *refusal);
+        request.threads = std::get<int>(threads);
     }
     return 0;
 }

@@ -20,6 +20,7 @@ struct ChangeGearOptions {
     std::string setText;
     std::string setFile;
     std::string format = "lines";
+    std::string threads;           // empty: every core
     std::string rank = "default";  // gears only: default or clock
 };
 
@@ -32,8 +33,8 @@ enum class ChangeGearCommand {
 // the command's own.
 void AddChangeGearOptions(CLI::App& command, ChangeGearOptions& options, ChangeGearCommand kind);
 
-// Reads --set or --set-file into the request; a refusal is written to
-// streams.err under `who` and its status returned, else 0.
+// Reads --set or --set-file, and --threads, into the request; a refusal is
+// written to streams.err under `who` and its status returned, else 0.
 int LoadGearSet(ChangeGearOptions& options, const Streams& streams, const char* who);
 
 // The format named by --format; a refusal is written as above.

@@ -41,20 +41,60 @@ Room RoomOf(const Shafts& shafts, int meshes, const OuterRadii& outer, double sh
 
 TrainFitter::TrainFitter(double toothSize, ToothSizeUnit unit, ToothFormKind form,
                          double shaftRadiusInModules)
-    : m_toothSize(toothSize), m_unit(unit), m_form(form) {
+    : m_toothSize(toothSize),
+      m_unit(unit),
+      m_form(form),
+      m_table(std::make_unique<Table>(kFirstSlots)) {
     const double moduleLength = unit == ToothSizeUnit::Module ? toothSize : 1.0 / toothSize;
     m_shaftRadius = shaftRadiusInModules * moduleLength;
     if (!(std::isfinite(m_shaftRadius) && m_shaftRadius >= 0.0))
         m_shaftRadius = 0.0;
 }
 
-const TrainFitter::Mesh& TrainFitter::MeshOf(int teeth1, int teeth2) const {
+TrainFitter::Mesh TrainFitter::MeshOf(int teeth1, int teeth2) const {
     const std::uint64_t key =
-        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(teeth1)) << 32) |
-        static_cast<std::uint32_t>(teeth2);
-    const auto found = m_meshes.find(key);
-    if (found != m_meshes.end())
-        return found->second;
+        ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(teeth1)) << 32) |
+         static_cast<std::uint32_t>(teeth2)) +
+        1;
+    std::size_t total = 0;
+    for (Table* table = m_table.get(); table;) {
+        // Each table its own hash, so that what crowds one spreads in the next.
+        const std::uint64_t hash =
+            key * ((0x9E3779B97F4A7C15ull ^ (table->size * 0xFF51AFD7ED558CCDull)) | 1);
+        const std::size_t mask = table->size - 1;
+        std::size_t at = static_cast<std::size_t>(hash >> 40) & mask;
+        for (int probe = 0; probe < kProbes; ++probe, at = (at + 1) & mask) {
+            Slot& slot = table->cells[at];
+            std::uint64_t held = slot.key.load(std::memory_order_acquire);
+            if (held == 0) {
+                if (slot.key.compare_exchange_strong(held, key, std::memory_order_acq_rel)) {
+                    slot.mesh = WorkOut(teeth1, teeth2);
+                    slot.key.store(key | kReady, std::memory_order_release);
+                    return slot.mesh;
+                }
+                // Another thread claimed it first: `held` is its key.
+            }
+            if (held == (key | kReady))
+                return slot.mesh;
+            if (held == key)
+                return WorkOut(teeth1, teeth2);  // being written by another thread
+        }
+        total += table->size;
+        Table* next = table->next.load(std::memory_order_acquire);
+        if (!next) {
+            if (total + 2 * table->size > kMostSlots)
+                break;
+            auto grown = std::make_unique<Table>(2 * table->size);
+            if (table->next.compare_exchange_strong(next, grown.get(), std::memory_order_acq_rel))
+                next = grown.release();
+            // else `next` is the table another thread put there.
+        }
+        table = next;
+    }
+    return WorkOut(teeth1, teeth2);
+}
+
+TrainFitter::Mesh TrainFitter::WorkOut(int teeth1, int teeth2) const {
     // The pressure angle does not change a full-depth gear's outer radius,
     // nor a cycloidal one's.
     const MeshCheck check =
@@ -66,7 +106,7 @@ const TrainFitter::Mesh& TrainFitter::MeshOf(int teeth1, int teeth2) const {
     mesh.sound = !check.degenerate && std::isfinite(mesh.centerDistance) &&
                  mesh.centerDistance > 0.0 && std::isfinite(mesh.outer1) &&
                  std::isfinite(mesh.outer2);
-    return m_meshes.emplace(key, mesh).first->second;
+    return mesh;
 }
 
 std::optional<TrainFit> TrainFitter::Fit(const ToothCounts& teeth, int meshes,
@@ -77,7 +117,7 @@ std::optional<TrainFit> TrainFitter::Fit(const ToothCounts& teeth, int meshes,
     std::array<double, kMaxMeshes> c{};
     double sum = 0.0;
     for (int m = 0; m < meshes; ++m) {
-        const Mesh& mesh = MeshOf(teeth[2 * m], teeth[2 * m + 1]);
+        const Mesh mesh = MeshOf(teeth[2 * m], teeth[2 * m + 1]);
         if (!mesh.sound)
             return std::nullopt;
         c[m] = mesh.centerDistance;

@@ -22,9 +22,10 @@
 #include "geometry/train_check.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 namespace tervane {
@@ -43,7 +44,10 @@ struct TrainFit {
 };
 
 // Fits many trains of one tooth size, tooth form and shaft radius; keeps
-// the gears' outer radii it has computed. Not for use from two threads.
+// the gears' outer radii it has computed. Fit may be called from several
+// threads at once: the meshes worked out are kept in a table that threads
+// fill without a lock (a mesh being filled in by one thread is worked out
+// again by another that needs it meanwhile, and not kept twice).
 class TrainFitter {
 public:
     TrainFitter(double toothSize, ToothSizeUnit unit, ToothFormKind form,
@@ -63,13 +67,38 @@ private:
         double outer1 = 0.0, outer2 = 0.0;
         bool sound = false;
     };
-    const Mesh& MeshOf(int teeth1, int teeth2) const;
+    Mesh MeshOf(int teeth1, int teeth2) const;
+    Mesh WorkOut(int teeth1, int teeth2) const;
+
+    // Open addressing over (teeth1, teeth2) + 1, in tables of growing
+    // size: a mesh goes into the first with a free slot among its few
+    // probes, a table too full for it gets a next one twice its size (the
+    // tables are never moved, so a reader needs no lock). A slot's key is
+    // claimed once, and marked kReady once its mesh is written.
+    struct Slot {
+        std::atomic<std::uint64_t> key{0};
+        Mesh mesh;
+    };
+    struct Table {
+        explicit Table(std::size_t size) : size(size), cells(new Slot[size]) {}
+        ~Table() { delete next.load(); }
+        Table(const Table&) = delete;
+        Table& operator=(const Table&) = delete;
+        std::size_t size;
+        std::unique_ptr<Slot[]> cells;
+        std::atomic<Table*> next{nullptr};
+    };
+    static constexpr std::uint64_t kReady = std::uint64_t{1} << 63;
+    static constexpr std::size_t kFirstSlots = std::size_t{1} << 14;
+    // Beyond this many slots in all, meshes are worked out each time.
+    static constexpr std::size_t kMostSlots = std::size_t{1} << 21;
+    static constexpr int kProbes = 8;
 
     double m_toothSize;
     ToothSizeUnit m_unit;
     ToothFormKind m_form;
     double m_shaftRadius;  // in the unit's length unit
-    mutable std::unordered_map<std::uint64_t, Mesh> m_meshes;
+    std::unique_ptr<Table> m_table;
 };
 
 }  // namespace tervane

@@ -243,6 +243,7 @@ PreparedChangeGears PrepareChangeGears(const ChangeGearRequest& request, int und
     problem.maxTrains = *max;
     canonical.max = std::to_string(*max);
     problem.allArrangements = request.arrangements;
+    problem.threads = request.threads;
 
     if (!Trim(request.buy).empty()) {
         const std::string text = Trim(request.buy);

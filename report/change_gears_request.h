@@ -68,6 +68,8 @@ struct ChangeGearRequest {
     std::string lastMeshMin, lastMeshMax;
     bool coaxial = false;
     bool noUndercut = false;
+    // The threads the search runs on (not a part of the problem stated).
+    int threads = 1;
 };
 
 inline constexpr const char* kDefaultRange = "0.001";

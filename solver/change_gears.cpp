@@ -1,10 +1,17 @@
 #include "solver/change_gears.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numeric>
+#include <system_error>
+#include <thread>
 
 namespace tervane {
 
@@ -37,17 +44,25 @@ Stock UsableStock(const GearSet& set, int meshes, int minTeeth) {
 struct Combo {
     std::uint64_t product = 0;
     std::array<std::uint16_t, kMaxMeshes> index{};
+    // With `own` given to BuildCombos: 1 when the multiset takes one gear
+    // more of a tooth count than is owned.
+    std::uint8_t extra = 0;
 };
 
-std::vector<Combo> BuildCombos(const Stock& stock, int meshes) {
+// Every multiset the stock's copies allow; with `own`, only those that take
+// at most one gear beyond own[g] copies of each.
+std::vector<Combo> BuildCombos(const Stock& stock, int meshes,
+                               const std::vector<int>* own = nullptr) {
     std::vector<Combo> combos;
     const int n = static_cast<int>(stock.teeth.size());
     std::array<int, kMaxMeshes> pick{};
     // Depth-first over non-decreasing index sequences within the copies.
-    const auto recurse = [&](auto&& self, int depth, int from, std::uint64_t product) -> void {
+    const auto recurse = [&](auto&& self, int depth, int from, std::uint64_t product,
+                             int extra) -> void {
         if (depth == meshes) {
             Combo combo;
             combo.product = product;
+            combo.extra = static_cast<std::uint8_t>(extra);
             for (int i = 0; i < meshes; ++i)
                 combo.index[i] = static_cast<std::uint16_t>(pick[i]);
             combos.push_back(combo);
@@ -59,11 +74,14 @@ std::vector<Combo> BuildCombos(const Stock& stock, int meshes) {
                 used += pick[i] == g;
             if (used >= stock.copies[g])
                 continue;
+            const int more = extra + (own && used >= (*own)[static_cast<std::size_t>(g)] ? 1 : 0);
+            if (more > 1)
+                continue;
             pick[depth] = g;
-            self(self, depth + 1, g, product * static_cast<std::uint64_t>(stock.teeth[g]));
+            self(self, depth + 1, g, product * static_cast<std::uint64_t>(stock.teeth[g]), more);
         }
     };
-    recurse(recurse, 0, 0, 1);
+    recurse(recurse, 0, 0, 1, 0);
     std::sort(combos.begin(), combos.end(), [](const Combo& a, const Combo& b) {
         if (a.product != b.product)
             return a.product < b.product;
@@ -205,16 +223,43 @@ struct Arranger {
         } while (std::next_permutation(d.begin(), d.begin() + meshes));
         return count;
     }
+
+    // Whether any arrangement fits, tried in the order of Each up to the first.
+    bool Exists(std::array<int, kMaxMeshes> drivers, std::array<int, kMaxMeshes> driven,
+                bool& blocked) const {
+        SortFirst(drivers, meshes);
+        SortFirst(driven, meshes);
+        blocked = false;
+        auto d = drivers;
+        do {
+            auto n = driven;
+            do {
+                ChangeGearTeeth teeth{};
+                for (int m = 0; m < meshes; ++m) {
+                    teeth[2 * m] = d[m];
+                    teeth[2 * m + 1] = n[m];
+                }
+                if (!MeetsDistances(teeth))
+                    continue;
+                if (constraints.mounts && !constraints.mounts(teeth, meshes)) {
+                    blocked = true;
+                    continue;
+                }
+                return true;
+            } while (std::next_permutation(n.begin(), n.begin() + meshes));
+        } while (std::next_permutation(d.begin(), d.begin() + meshes));
+        return false;
+    }
 };
 
-// Whether the drivers and the driven gears hold a tooth count in common.
-bool ShareAGear(const Stock& stock, const Combo& drivers, const Combo& driven, int meshes) {
-    for (int a = 0; a < meshes; ++a)
-        for (int b = 0; b < meshes; ++b)
-            if (stock.teeth[drivers.index[a]] == stock.teeth[driven.index[b]])
-                return true;
-    return false;
-}
+// What a search gives, over one shape or each for TrainShape::Any.
+struct Outcome {
+    std::vector<ChangeGearTrain> kept;
+    std::optional<ChangeGearTrain> best;
+    std::int64_t found = 0;
+    std::int64_t unmountable = 0;
+    bool stopped = false;
+};
 
 // Whether every gear of a multiset may serve on its side.
 bool OnSide(const Stock& stock, const Combo& combo, int meshes,
@@ -234,112 +279,270 @@ int DistinctPermutations(std::array<int, kMaxMeshes> values, int meshes) {
     return count;
 }
 
-// The search proper, shared by the listing and the buying advice.
+// The best trains every worker of one search has found (over every shape
+// with TrainShape::Any), handed over in batches under a lock. At least one
+// is kept, so that the best is known when none is listed.
+class Keeper {
+public:
+    Keeper(const ReductionValue& target, TrainRank rank, int keep)
+        : m_target(target), m_rank(rank), m_keep(std::max(1, keep)) {}
+
+    // Takes the batch's trains (and empties it); `worst` becomes the
+    // keep-th best held once that many are: no train worse can be listed.
+    void Add(std::vector<ChangeGearTrain>& batch, std::optional<ChangeGearTrain>& worst) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (ChangeGearTrain& train : batch)
+            if (!m_worst || BetterTrain(train, *m_worst, m_target, m_rank))
+                m_kept.push_back(train);
+        batch.clear();
+        if (m_kept.size() >= 2 * static_cast<std::size_t>(m_keep) + 4096)
+            Trim();
+        worst = m_worst;
+    }
+
+    // The best `keep` (0 or more), best first, and the best of all; the
+    // keeper is left empty.
+    std::vector<ChangeGearTrain> Sorted(int keep, std::optional<ChangeGearTrain>& best) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        Trim();
+        std::sort(m_kept.begin(), m_kept.end(), [this](const auto& a, const auto& b) {
+            return BetterTrain(a, b, m_target, m_rank);
+        });
+        best.reset();
+        if (!m_kept.empty())
+            best = m_kept.front();
+        std::vector<ChangeGearTrain> kept = std::move(m_kept);
+        m_kept.clear();
+        m_worst.reset();
+        if (kept.size() > static_cast<std::size_t>(std::max(0, keep)))
+            kept.resize(static_cast<std::size_t>(std::max(0, keep)));
+        return kept;
+    }
+
+private:
+    void Trim() {
+        const std::size_t keep = static_cast<std::size_t>(m_keep);
+        if (m_kept.size() < keep)
+            return;
+        std::nth_element(
+            m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(keep - 1), m_kept.end(),
+            [this](const auto& a, const auto& b) { return BetterTrain(a, b, m_target, m_rank); });
+        m_kept.resize(keep);
+        m_worst = m_kept.back();
+    }
+
+    const ReductionValue& m_target;
+    const TrainRank m_rank;
+    const int m_keep;
+    std::mutex m_mutex;
+    std::vector<ChangeGearTrain> m_kept;
+    std::optional<ChangeGearTrain> m_worst;
+};
+
+// One shape's tables, built once and read by every worker.
+struct ShapeTables {
+    ShapeTables(const ChangeGearProblem& problem, TrainShape shape)
+        : meshes(MeshCount(shape)),
+          stock(UsableStock(problem.set, meshes, problem.constraints.minTeeth)),
+          combos(BuildCombos(stock, meshes)),
+          window(MakeWindow(problem.target, problem.accuracy)) {
+        products.reserve(combos.size());
+        for (const Combo& combo : combos)
+            products.push_back(combo.product);
+    }
+    int meshes;
+    Stock stock;
+    std::vector<Combo> combos;
+    std::vector<std::uint64_t> products;
+    Window window;
+};
+
+// What the workers of one shape's search share: the driven multisets
+// handed out in chunks, the stop, the counts for the progress.
+struct Control {
+    std::size_t total = 0;
+    std::size_t chunk = 1;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::atomic<std::int64_t> found{0};
+    std::atomic<bool> stop{false};
+    bool stoppedByHook = false;  // the caller's worker only
+};
+
+// The search proper over a share of the driven multisets, shared by the
+// listing and the nearest trains. The worker on the caller's thread makes
+// the hook calls; the others look at the stop it leaves in Control.
 struct Core {
-    Core(const ChangeGearProblem& p, const ChangeGearHooks& h, int k, bool skip = false)
-        : problem(p), hooks(h), keep(k), skipShared(skip) {}
+    Core(const ChangeGearProblem& p, const ShapeTables& t, Keeper& k, Control& c, bool skip,
+         const ChangeGearHooks* h)
+        : problem(p),
+          tables(t),
+          keeper(k),
+          control(c),
+          hooks(h),
+          arranger{p.constraints, t.meshes},
+          skipShared(skip),
+          listEach(p.allArrangements),
+          dependent(p.constraints.DependOnArrangement()),
+          used(t.stock.teeth.size(), 0) {}
 
     const ChangeGearProblem& problem;
-    const ChangeGearHooks& hooks;
-    int keep;  // trains to keep; the best one is tracked in any case
+    const ShapeTables& tables;
+    Keeper& keeper;
+    Control& control;
+    const ChangeGearHooks* hooks;  // on the caller's thread only
+    Arranger arranger;
     // Leaves out the sets whose drivers and driven gears share a tooth
     // count: taking that 1:1 mesh out gives the same ratio with fewer gears,
     // which a search of every shape lists instead.
     bool skipShared;
+    bool listEach;
+    bool dependent;  // the constraints depend on the arrangement
 
-    std::vector<ChangeGearTrain> kept;
-    std::optional<ChangeGearTrain> best;
+    std::vector<int> used;
+    std::vector<ChangeGearTrain> batch;
+    std::optional<ChangeGearTrain> worst;  // the keep-th best held, when that many are
     std::int64_t found = 0;
+    std::int64_t reported = 0;  // of found, added to control.found
     std::int64_t unmountable = 0;
-    bool stopped = false;
+    int lastPercent = -1;
+    int work = 0;
+    std::size_t chunkBegin = 0, at = 0;
 
-    void Run() {
-        const int meshes = MeshCount(problem.shape);
-        const Stock stock = UsableStock(problem.set, meshes, problem.constraints.minTeeth);
-        const std::vector<Combo> combos = BuildCombos(stock, meshes);
-        std::vector<std::uint64_t> products(combos.size());
-        for (std::size_t i = 0; i < combos.size(); ++i)
-            products[i] = combos[i].product;
-        const Window window = MakeWindow(problem.target, problem.accuracy);
-        const Arranger arranger{problem.constraints, meshes};
-        const bool listEach = problem.allArrangements;
-
-        int lastPercent = -1;
-        int work = 0;
-        const auto poll = [&](std::size_t done) {
-            if (hooks.stop && hooks.stop()) {
-                stopped = true;
-                return false;
-            }
-            const int percent = combos.empty() ? 100 : static_cast<int>(done * 100 / combos.size());
-            if (hooks.progress && percent != lastPercent) {
+    bool Poll() {
+        if (!hooks)
+            return !control.stop.load(std::memory_order_relaxed);
+        if (control.stop.load(std::memory_order_relaxed))
+            return false;
+        if (hooks->stop && hooks->stop()) {
+            control.stoppedByHook = true;
+            control.stop = true;
+            return false;
+        }
+        if (hooks->progress) {
+            const std::size_t done =
+                std::min(control.total, control.done.load() + (at - chunkBegin));
+            const int percent =
+                control.total == 0 ? 100 : static_cast<int>(done * 100 / control.total);
+            if (percent != lastPercent) {
                 lastPercent = percent;
-                hooks.progress(percent, found);
-            }
-            return true;
-        };
-        if (!poll(0))
-            return;
-        std::vector<int> used(stock.teeth.size(), 0);
-        for (std::size_t j = 0; j < combos.size(); ++j) {
-            if (++work >= kPollEvery) {
-                work = 0;
-                if (!poll(j))
-                    return;
-            }
-            const Combo& driven = combos[j];
-            if (!OnSide(stock, driven, meshes, problem.constraints.drivenTeeth))
-                continue;
-            const double b = static_cast<double>(driven.product);
-            const double lowest = std::floor(b / window.highApprox * (1.0 - 1e-9)) - 1.0;
-            const auto first = std::lower_bound(
-                products.begin(), products.end(),
-                lowest <= 0.0 ? std::uint64_t{0} : static_cast<std::uint64_t>(lowest));
-            std::uint64_t highest = std::numeric_limits<std::uint64_t>::max();
-            if (window.lowApprox > 0.0) {
-                const double h = std::ceil(b / window.lowApprox * (1.0 + 1e-9)) + 1.0;
-                if (h < 1.8e19)
-                    highest = static_cast<std::uint64_t>(h);
-            }
-            for (auto it = first; it != products.end() && *it <= highest; ++it) {
-                if (++work >= kPollEvery) {
-                    work = 0;
-                    if (!poll(j))
-                        return;
-                }
-                const Combo& drivers = combos[static_cast<std::size_t>(it - products.begin())];
-                if (!window.Accept(driven.product, drivers.product) ||
-                    !OnSide(stock, drivers, meshes, problem.constraints.driverTeeth))
-                    continue;
-                if (skipShared && ShareAGear(stock, drivers, driven, meshes))
-                    continue;
-                // Each physical gear in one position only.
-                bool fits = true;
-                for (int m = 0; m < meshes; ++m) {
-                    ++used[drivers.index[m]];
-                    ++used[driven.index[m]];
-                }
-                for (int m = 0; m < meshes && fits; ++m)
-                    fits = used[drivers.index[m]] <= stock.copies[drivers.index[m]] &&
-                           used[driven.index[m]] <= stock.copies[driven.index[m]];
-                for (int m = 0; m < meshes; ++m) {
-                    used[drivers.index[m]] = 0;
-                    used[driven.index[m]] = 0;
-                }
-                if (fits)
-                    Take(stock, drivers, driven, window, arranger, listEach);
+                hooks->progress(percent, control.found.load() + (found - reported));
             }
         }
-        poll(combos.size());
+        return true;
     }
 
-    void Take(const Stock& stock, const Combo& drivers, const Combo& driven, const Window& window,
-              const Arranger& arranger, bool listEach) {
-        const int meshes = arranger.meshes;
+    // Takes chunks of driven multisets until none is left or the search stops.
+    void Work() {
+        while (!control.stop.load(std::memory_order_relaxed)) {
+            const std::size_t begin = control.next.fetch_add(control.chunk);
+            if (begin >= control.total)
+                break;
+            const std::size_t end = std::min(control.total, begin + control.chunk);
+            chunkBegin = begin;
+            for (at = begin; at < end; ++at)
+                if (!Driven(at))
+                    break;
+            Flush();
+            control.done += end - begin;
+            control.found += found - reported;
+            reported = found;
+        }
+        Flush();
+    }
+
+    void Flush() {
+        if (!batch.empty() || !worst) {
+            std::optional<ChangeGearTrain> shared;
+            keeper.Add(batch, shared);
+            if (shared && (!worst || BetterTrain(*shared, *worst, problem.target, problem.rank)))
+                worst = std::move(shared);
+        }
+    }
+
+    // Every train whose driven gears are combos[j]; false when stopped.
+    bool Driven(std::size_t j) {
+        if (++work >= kPollEvery) {
+            work = 0;
+            if (!Poll())
+                return false;
+        }
+        const std::vector<Combo>& combos = tables.combos;
+        const std::vector<std::uint64_t>& products = tables.products;
+        const Window& window = tables.window;
+        const Combo& driven = combos[j];
+        const TrainConstraints& constraints = problem.constraints;
+        if (!OnSide(tables.stock, driven, tables.meshes, constraints.drivenTeeth))
+            return true;
+        const double b = static_cast<double>(driven.product);
+        const double lowest = std::floor(b / window.highApprox * (1.0 - 1e-9)) - 1.0;
+        std::size_t first = static_cast<std::size_t>(
+            std::lower_bound(
+                products.begin(), products.end(),
+                lowest <= 0.0 ? std::uint64_t{0} : static_cast<std::uint64_t>(lowest)) -
+            products.begin());
+        std::size_t end = products.size();
+        if (window.lowApprox > 0.0) {
+            const double h = std::ceil(b / window.lowApprox * (1.0 + 1e-9)) + 1.0;
+            if (h < 1.8e19)
+                end = static_cast<std::size_t>(
+                    std::upper_bound(products.begin() + static_cast<std::ptrdiff_t>(first),
+                                     products.end(), static_cast<std::uint64_t>(h)) -
+                    products.begin());
+        }
+        // The reduction falls as the drivers' product grows: the products
+        // accepted are one run, found exactly from its ends.
+        while (first < end && !window.Accept(driven.product, products[first]))
+            ++first;
+        while (end > first && !window.Accept(driven.product, products[end - 1]))
+            --end;
+        const int meshes = tables.meshes;
+        for (std::size_t i = first; i < end; ++i) {
+            if (++work >= kPollEvery) {
+                work = 0;
+                if (!Poll())
+                    return false;
+            }
+            const Combo& drivers = combos[i];
+            if (!OnSide(tables.stock, drivers, meshes, constraints.driverTeeth))
+                continue;
+            bool shared = false;
+            for (int a = 0; a < meshes; ++a)
+                for (int c = 0; c < meshes; ++c)
+                    shared = shared || drivers.index[a] == driven.index[c];
+            if (shared && (skipShared || !FitsCopies(drivers, driven)))
+                continue;
+            Candidate(drivers, driven);
+        }
+        return true;
+    }
+
+    // Each physical gear in one position only.
+    bool FitsCopies(const Combo& drivers, const Combo& driven) {
+        const int meshes = tables.meshes;
+        const Stock& stock = tables.stock;
+        for (int m = 0; m < meshes; ++m) {
+            ++used[drivers.index[m]];
+            ++used[driven.index[m]];
+        }
+        bool fits = true;
+        for (int m = 0; m < meshes && fits; ++m)
+            fits = used[drivers.index[m]] <= stock.copies[drivers.index[m]] &&
+                   used[driven.index[m]] <= stock.copies[driven.index[m]];
+        for (int m = 0; m < meshes; ++m) {
+            used[drivers.index[m]] = 0;
+            used[driven.index[m]] = 0;
+        }
+        return fits;
+    }
+
+    void Candidate(const Combo& drivers, const Combo& driven) {
+        const int meshes = tables.meshes;
+        const Window& window = tables.window;
         std::array<int, kMaxMeshes> d{}, n{};
         for (int m = 0; m < meshes; ++m) {
-            d[m] = stock.teeth[drivers.index[m]];
-            n[m] = stock.teeth[driven.index[m]];
+            d[m] = tables.stock.teeth[drivers.index[m]];
+            n[m] = tables.stock.teeth[driven.index[m]];
         }
         ChangeGearTrain train;
         train.driven = driven.product;
@@ -348,13 +551,48 @@ struct Core {
             train.errorNumerator = static_cast<Int128>(driven.product) * window.q -
                                    window.p * static_cast<Int128>(drivers.product);
             train.exact = train.errorNumerator == 0;
-            train.error = ToDouble(train.errorNumerator) /
-                          (ToDouble(window.q) * static_cast<double>(drivers.product));
         } else {
             train.error = train.Reduction() - window.t;
-            train.exact = false;
         }
-        if (!arranger.constraints.DependOnArrangement() && !listEach) {
+        // A train with a larger error than the keep-th best held is only
+        // counted: it is neither built nor arranged beyond what the count
+        // needs.
+        if (worst && CompareErrors(train, *worst, problem.target) > 0) {
+            CountOnly(d, n);
+            return;
+        }
+        if (window.rational)
+            train.error = ToDouble(train.errorNumerator) /
+                          (ToDouble(window.q) * static_cast<double>(drivers.product));
+        Take(train, d, n);
+    }
+
+    void CountOnly(std::array<int, kMaxMeshes> d, std::array<int, kMaxMeshes> n) {
+        const int meshes = tables.meshes;
+        if (!dependent) {
+            found += listEach ? std::int64_t{DistinctPermutations(d, meshes)} *
+                                    DistinctPermutations(n, meshes)
+                              : 1;
+            return;
+        }
+        bool blocked = false;
+        if (listEach) {
+            const int count = arranger.Each(d, n, blocked, [](const ChangeGearTeeth&) {});
+            found += count;
+            if (count == 0 && blocked)
+                ++unmountable;
+            return;
+        }
+        if (arranger.Exists(d, n, blocked))
+            ++found;
+        else if (blocked)
+            ++unmountable;
+    }
+
+    void Take(ChangeGearTrain& train, std::array<int, kMaxMeshes> d,
+              std::array<int, kMaxMeshes> n) {
+        const int meshes = tables.meshes;
+        if (!dependent && !listEach) {
             train.arrangements = DistinctPermutations(d, meshes) * DistinctPermutations(n, meshes);
             SortFirst(d, meshes);
             SortFirst(n, meshes);
@@ -365,24 +603,33 @@ struct Core {
             Keep(train);
             return;
         }
-        std::vector<ChangeGearTeeth> each;
         bool blocked = false;
-        const int count = arranger.Each(d, n, blocked, [&](const ChangeGearTeeth& teeth) {
-            if (listEach || each.empty())
-                each.push_back(teeth);
-        });
+        if (!listEach) {
+            // The first arrangement in lexicographic order of N1..N6.
+            std::optional<ChangeGearTeeth> least;
+            const int count = arranger.Each(d, n, blocked, [&](const ChangeGearTeeth& teeth) {
+                if (!least || teeth < *least)
+                    least = teeth;
+            });
+            if (count == 0) {
+                if (blocked)
+                    ++unmountable;
+                return;
+            }
+            train.arrangements = count;
+            train.teeth = *least;
+            Keep(train);
+            return;
+        }
+        std::vector<ChangeGearTeeth> each;
+        const int count = arranger.Each(
+            d, n, blocked, [&](const ChangeGearTeeth& teeth) { each.push_back(teeth); });
         if (count == 0) {
             if (blocked)
                 ++unmountable;
             return;
         }
         train.arrangements = count;
-        if (!listEach) {
-            // The first arrangement in lexicographic order of N1..N6.
-            train.teeth = *std::min_element(each.begin(), each.end());
-            Keep(train);
-            return;
-        }
         for (const ChangeGearTeeth& teeth : each) {
             train.teeth = teeth;
             Keep(train);
@@ -391,35 +638,72 @@ struct Core {
 
     void Keep(const ChangeGearTrain& train) {
         ++found;
-        const ReductionValue& target = problem.target;
-        if (!best || BetterTrain(train, *best, target, problem.rank))
-            best = train;
-        if (keep <= 0)
+        // One no better than the worst of the best `keep` held can never
+        // be listed.
+        if (worst && !BetterTrain(train, *worst, problem.target, problem.rank))
             return;
-        // Once `keep` are held, one no better than the worst of them can
-        // never be listed.
-        if (worst && !BetterTrain(train, *worst, target, problem.rank))
-            return;
-        kept.push_back(train);
-        if (kept.size() >= 2 * static_cast<std::size_t>(keep) + 4096)
-            Trim();
+        batch.push_back(train);
+        if (batch.size() >= kBatch)
+            Flush();
     }
 
-    void Trim() {
-        const auto better = [this](const ChangeGearTrain& a, const ChangeGearTrain& b) {
-            return BetterTrain(a, b, problem.target, problem.rank);
-        };
-        if (kept.size() > static_cast<std::size_t>(keep)) {
-            std::nth_element(kept.begin(), kept.begin() + keep, kept.end(), better);
-            kept.resize(static_cast<std::size_t>(keep));
-        }
-        std::sort(kept.begin(), kept.end(), better);
-        if (keep > 0 && kept.size() == static_cast<std::size_t>(keep))
-            worst = kept.back();
-    }
-
-    std::optional<ChangeGearTrain> worst;  // the keep-th best so far, once that many are held
+    static constexpr std::size_t kBatch = 1024;
 };
+
+// One shape's search on up to problem.threads threads, the caller's among
+// them; adds its counts to `outcome`.
+void RunShape(const ChangeGearProblem& problem, TrainShape shape, bool skipShared,
+              const ChangeGearHooks& hooks, Keeper& keeper, Outcome& outcome) {
+    const ShapeTables tables(problem, shape);
+    Control control;
+    control.total = tables.combos.size();
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(1, problem.threads)),
+            control.total / static_cast<std::size_t>(std::max(1, problem.drivenPerThread))),
+        1, 1024);
+    // Enough chunks that the workers end together.
+    control.chunk = threads == 1 ? std::max<std::size_t>(1, control.total)
+                                 : std::max<std::size_t>(1, control.total / (threads * 64));
+    std::vector<std::unique_ptr<Core>> cores;
+    for (std::size_t w = 0; w < threads; ++w)
+        cores.push_back(std::make_unique<Core>(problem, tables, keeper, control, skipShared,
+                                               w == 0 ? &hooks : nullptr));
+    if (cores[0]->Poll()) {
+        std::vector<std::exception_ptr> errors(threads);
+        const auto work = [&](std::size_t w) {
+            try {
+                cores[w]->Work();
+            } catch (...) {
+                errors[w] = std::current_exception();
+                control.stop = true;
+            }
+        };
+        std::vector<std::thread> workers;
+        for (std::size_t w = 1; w < threads; ++w) {
+            try {
+                workers.emplace_back(work, w);
+            } catch (const std::system_error&) {
+                break;  // the threads started do the work
+            }
+        }
+        work(0);
+        for (std::thread& worker : workers)
+            worker.join();
+        for (const std::exception_ptr& error : errors)
+            if (error)
+                std::rethrow_exception(error);
+        if (!control.stoppedByHook) {
+            cores[0]->at = cores[0]->chunkBegin = 0;
+            cores[0]->Poll();
+        }
+    }
+    for (const auto& core : cores) {
+        outcome.found += core->found;
+        outcome.unmountable += core->unmountable;
+    }
+    outcome.stopped = outcome.stopped || control.stoppedByHook;
+}
 
 std::vector<std::uint64_t> PrimeFactors(std::uint64_t value) {
     std::vector<std::uint64_t> primes;
@@ -534,56 +818,356 @@ bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const Reduc
 
 namespace {
 
-// The search over one shape, or over each for TrainShape::Any, the
-// fewest gears first: what Core gives, merged.
-struct Outcome {
-    std::vector<ChangeGearTrain> kept;
-    std::optional<ChangeGearTrain> best;
-    std::int64_t found = 0;
-    std::int64_t unmountable = 0;
-    bool stopped = false;
-};
-
+// The search over one shape, or over each for TrainShape::Any, the fewest
+// gears first, every shape's trains kept together.
 Outcome RunShapes(const ChangeGearProblem& problem, const ChangeGearHooks& hooks, int keep) {
     Outcome outcome;
+    Keeper keeper(problem.target, problem.rank, keep);
     if (problem.shape != TrainShape::Any) {
-        Core core{problem, hooks, keep};
-        core.Run();
-        core.Trim();
-        return {std::move(core.kept), core.best, core.found, core.unmountable, core.stopped};
-    }
-    constexpr TrainShape kShapes[] = {TrainShape::Simple, TrainShape::Compound,
-                                      TrainShape::DoubleCompound};
-    for (int i = 0; i < 3; ++i) {
-        ChangeGearProblem one = problem;
-        one.shape = kShapes[i];
-        ChangeGearHooks inner;
-        inner.stop = hooks.stop;
-        const std::int64_t before = outcome.found;
-        inner.progress = [&, i, before](int percent, std::int64_t found) {
+        RunShape(problem, problem.shape, /*skipShared=*/false, hooks, keeper, outcome);
+    } else {
+        constexpr TrainShape kShapes[] = {TrainShape::Simple, TrainShape::Compound,
+                                          TrainShape::DoubleCompound};
+        for (int i = 0; i < 3 && !outcome.stopped; ++i) {
+            ChangeGearHooks inner;
+            inner.stop = hooks.stop;
+            const std::int64_t before = outcome.found;
             if (hooks.progress)
-                hooks.progress((i * 100 + percent) / 3, before + found);
-        };
-        Core core{one, inner, keep, /*skip=*/i > 0};
-        core.Run();
-        outcome.found += core.found;
-        outcome.unmountable += core.unmountable;
-        if (core.best &&
-            (!outcome.best || BetterTrain(*core.best, *outcome.best, problem.target, problem.rank)))
-            outcome.best = core.best;
-        outcome.kept.insert(outcome.kept.end(), core.kept.begin(), core.kept.end());
-        if (core.stopped) {
-            outcome.stopped = true;
-            break;
+                inner.progress = [&, i, before](int percent, std::int64_t found) {
+                    hooks.progress((i * 100 + percent) / 3, before + found);
+                };
+            RunShape(problem, kShapes[i], /*skipShared=*/i > 0, inner, keeper, outcome);
         }
     }
-    const auto better = [&](const ChangeGearTrain& a, const ChangeGearTrain& b) {
-        return BetterTrain(a, b, problem.target, problem.rank);
-    };
-    std::sort(outcome.kept.begin(), outcome.kept.end(), better);
-    if (outcome.kept.size() > static_cast<std::size_t>(std::max(0, keep)))
-        outcome.kept.resize(static_cast<std::size_t>(std::max(0, keep)));
+    outcome.kept = keeper.Sorted(keep, outcome.best);
     return outcome;
+}
+
+// ---- which gear to buy ----
+
+// The sets that meet the problem with one tooth count added (or with none),
+// and the best of them.
+struct BuyTally {
+    std::int64_t found = 0;
+    std::optional<ChangeGearTrain> best;
+};
+
+// One shape's sets for every tooth count to buy at once: the stock holds
+// each count owned and each count that may be bought, one copy more than
+// owned; the multisets of each side take at most one gear beyond what is
+// owned, and a set at most one in all, whose tooth count is the one bought
+// (none: a set of the gears owned).
+struct BuyTables {
+    BuyTables(const ChangeGearProblem& problem, TrainShape shape, int first, int last)
+        : meshes(MeshCount(shape)), window(MakeWindow(problem.target, problem.accuracy)) {
+        const int most = 2 * meshes;
+        std::map<int, std::pair<int, int>> counts;  // teeth -> (owned, available)
+        for (const auto& [teeth, count] : problem.set.copies)
+            if (teeth >= problem.constraints.minTeeth && count >= 1)
+                counts[teeth] = {std::min(count, most), std::min(count, most)};
+        for (int teeth = std::max({first, problem.constraints.minTeeth, kMinGearTeeth});
+             teeth <= std::min(last, kMaxGearTeeth); ++teeth) {
+            auto& [owned, available] = counts[teeth];
+            available = std::min(owned + 1, most);
+        }
+        for (const auto& [teeth, copies] : counts) {
+            if (copies.second < 1)
+                continue;
+            stock.teeth.push_back(teeth);
+            stock.copies.push_back(copies.second);
+            own.push_back(copies.first);
+        }
+        combos = BuildCombos(stock, meshes, &own);
+        for (std::size_t i = 0; i < combos.size(); ++i) {
+            products.push_back(combos[i].product);
+            if (combos[i].extra == 0) {
+                ownedProducts.push_back(combos[i].product);
+                ownedIndex.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+    }
+    int meshes;
+    Window window;
+    Stock stock;
+    std::vector<int> own;
+    std::vector<Combo> combos;
+    std::vector<std::uint64_t> products;
+    // The multisets of gears owned alone, for a side that takes one bought.
+    std::vector<std::uint64_t> ownedProducts;
+    std::vector<std::uint32_t> ownedIndex;
+};
+
+struct BuyCore {
+    BuyCore(const ChangeGearProblem& p, const BuyTables& t, Control& c, bool skip,
+            const ChangeGearHooks* h, int first, int last)
+        : problem(p),
+          tables(t),
+          control(c),
+          hooks(h),
+          arranger{p.constraints, t.meshes},
+          skipShared(skip),
+          dependent(p.constraints.DependOnArrangement()),
+          first(first),
+          tallies(static_cast<std::size_t>(last - first + 2)),
+          used(t.stock.teeth.size(), 0) {}
+
+    const ChangeGearProblem& problem;
+    const BuyTables& tables;
+    Control& control;
+    const ChangeGearHooks* hooks;
+    Arranger arranger;
+    bool skipShared;
+    bool dependent;
+    int first;
+    std::vector<BuyTally> tallies;  // [0]: the gears owned; [1 + t - first]: t bought
+    std::vector<int> used;
+    int lastPercent = -1;
+    int work = 0;
+    std::size_t chunkBegin = 0, at = 0;
+
+    bool Poll() {
+        if (!hooks)
+            return !control.stop.load(std::memory_order_relaxed);
+        if (control.stop.load(std::memory_order_relaxed))
+            return false;
+        if (hooks->stop && hooks->stop()) {
+            control.stoppedByHook = true;
+            control.stop = true;
+            return false;
+        }
+        if (hooks->progress) {
+            const std::size_t done =
+                std::min(control.total, control.done.load() + (at - chunkBegin));
+            const int percent =
+                control.total == 0 ? 100 : static_cast<int>(done * 100 / control.total);
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                hooks->progress(percent, 0);
+            }
+        }
+        return true;
+    }
+
+    void Work() {
+        while (!control.stop.load(std::memory_order_relaxed)) {
+            const std::size_t begin = control.next.fetch_add(control.chunk);
+            if (begin >= control.total)
+                break;
+            const std::size_t end = std::min(control.total, begin + control.chunk);
+            chunkBegin = begin;
+            for (at = begin; at < end; ++at)
+                if (!Driven(at))
+                    return;
+            control.done += end - begin;
+        }
+    }
+
+    bool Driven(std::size_t j) {
+        if (++work >= kPollEvery) {
+            work = 0;
+            if (!Poll())
+                return false;
+        }
+        const Window& window = tables.window;
+        const Combo& driven = tables.combos[j];
+        const TrainConstraints& constraints = problem.constraints;
+        if (!OnSide(tables.stock, driven, tables.meshes, constraints.drivenTeeth))
+            return true;
+        // A side that takes a gear bought leaves the other to the gears owned.
+        const std::vector<std::uint64_t>& products =
+            driven.extra ? tables.ownedProducts : tables.products;
+        const double b = static_cast<double>(driven.product);
+        const double lowest = std::floor(b / window.highApprox * (1.0 - 1e-9)) - 1.0;
+        std::size_t begin = static_cast<std::size_t>(
+            std::lower_bound(
+                products.begin(), products.end(),
+                lowest <= 0.0 ? std::uint64_t{0} : static_cast<std::uint64_t>(lowest)) -
+            products.begin());
+        std::size_t end = products.size();
+        if (window.lowApprox > 0.0) {
+            const double h = std::ceil(b / window.lowApprox * (1.0 + 1e-9)) + 1.0;
+            if (h < 1.8e19)
+                end = static_cast<std::size_t>(
+                    std::upper_bound(products.begin() + static_cast<std::ptrdiff_t>(begin),
+                                     products.end(), static_cast<std::uint64_t>(h)) -
+                    products.begin());
+        }
+        while (begin < end && !window.Accept(driven.product, products[begin]))
+            ++begin;
+        while (end > begin && !window.Accept(driven.product, products[end - 1]))
+            --end;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (++work >= kPollEvery) {
+                work = 0;
+                if (!Poll())
+                    return false;
+            }
+            const Combo& drivers = tables.combos[driven.extra ? tables.ownedIndex[i] : i];
+            if (OnSide(tables.stock, drivers, tables.meshes, constraints.driverTeeth))
+                Pair(drivers, driven);
+        }
+        return true;
+    }
+
+    void Pair(const Combo& drivers, const Combo& driven) {
+        const int meshes = tables.meshes;
+        const Stock& stock = tables.stock;
+        bool shared = false;
+        for (int a = 0; a < meshes; ++a)
+            for (int c = 0; c < meshes; ++c)
+                shared = shared || drivers.index[a] == driven.index[c];
+        if (shared && skipShared)
+            return;
+        // The one tooth count taken beyond what is owned, if any.
+        int bought = -1;
+        if (!shared) {
+            for (const Combo* side : {&drivers, &driven})
+                if (side->extra)
+                    for (int m = 0; m < meshes; ++m) {
+                        const std::size_t g = side->index[m];
+                        int uses = 0;
+                        for (int k = 0; k < meshes; ++k)
+                            uses += side->index[k] == g;
+                        if (uses > tables.own[g])
+                            bought = static_cast<int>(g);
+                    }
+        } else {
+            for (int m = 0; m < meshes; ++m) {
+                ++used[drivers.index[m]];
+                ++used[driven.index[m]];
+            }
+            int beyond = 0;
+            bool fits = true;
+            for (const Combo* side : {&drivers, &driven})
+                for (int m = 0; m < meshes; ++m) {
+                    const std::size_t g = side->index[m];
+                    if (used[g] < 0)
+                        continue;  // counted already
+                    fits = fits && used[g] <= stock.copies[g];
+                    if (used[g] > tables.own[g]) {
+                        beyond += used[g] - tables.own[g];
+                        bought = static_cast<int>(g);
+                    }
+                    used[g] = -1;
+                }
+            for (int m = 0; m < meshes; ++m) {
+                used[drivers.index[m]] = 0;
+                used[driven.index[m]] = 0;
+            }
+            if (!fits || beyond > 1)
+                return;
+        }
+        BuyTally& tally =
+            tallies[bought < 0 ? 0
+                               : static_cast<std::size_t>(
+                                     1 + stock.teeth[static_cast<std::size_t>(bought)] - first)];
+        std::array<int, kMaxMeshes> d{}, n{};
+        for (int m = 0; m < meshes; ++m) {
+            d[m] = stock.teeth[drivers.index[m]];
+            n[m] = stock.teeth[driven.index[m]];
+        }
+        ChangeGearTrain train;
+        train.driven = driven.product;
+        train.drivers = drivers.product;
+        const Window& window = tables.window;
+        if (window.rational) {
+            train.errorNumerator = static_cast<Int128>(driven.product) * window.q -
+                                   window.p * static_cast<Int128>(drivers.product);
+            train.exact = train.errorNumerator == 0;
+        } else {
+            train.error = train.Reduction() - window.t;
+        }
+        if (tally.best && CompareErrors(train, *tally.best, problem.target) > 0) {
+            bool blocked = false;
+            if (!dependent || arranger.Exists(d, n, blocked))
+                ++tally.found;
+            return;
+        }
+        if (window.rational)
+            train.error = ToDouble(train.errorNumerator) /
+                          (ToDouble(window.q) * static_cast<double>(drivers.product));
+        if (!dependent) {
+            train.arrangements = DistinctPermutations(d, meshes) * DistinctPermutations(n, meshes);
+            SortFirst(d, meshes);
+            SortFirst(n, meshes);
+            for (int m = 0; m < meshes; ++m) {
+                train.teeth[2 * m] = d[m];
+                train.teeth[2 * m + 1] = n[m];
+            }
+        } else {
+            bool blocked = false;
+            std::optional<ChangeGearTeeth> least;
+            const int count = arranger.Each(d, n, blocked, [&](const ChangeGearTeeth& teeth) {
+                if (!least || teeth < *least)
+                    least = teeth;
+            });
+            if (count == 0)
+                return;
+            train.arrangements = count;
+            train.teeth = *least;
+        }
+        ++tally.found;
+        if (!tally.best || BetterTrain(train, *tally.best, problem.target, problem.rank))
+            tally.best = train;
+    }
+};
+
+// One shape's tallies for every tooth count from first to last; false when stopped.
+bool BuyShape(const ChangeGearProblem& problem, TrainShape shape, bool skipShared, int first,
+              int last, const ChangeGearHooks& hooks, std::vector<BuyTally>& tallies) {
+    const BuyTables tables(problem, shape, first, last);
+    Control control;
+    control.total = tables.combos.size();
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(1, problem.threads)),
+            control.total / static_cast<std::size_t>(std::max(1, problem.drivenPerThread))),
+        1, 1024);
+    control.chunk = threads == 1 ? std::max<std::size_t>(1, control.total)
+                                 : std::max<std::size_t>(1, control.total / (threads * 64));
+    std::vector<std::unique_ptr<BuyCore>> cores;
+    for (std::size_t w = 0; w < threads; ++w)
+        cores.push_back(std::make_unique<BuyCore>(problem, tables, control, skipShared,
+                                                  w == 0 ? &hooks : nullptr, first, last));
+    if (!cores[0]->Poll())
+        return false;
+    std::vector<std::exception_ptr> errors(threads);
+    const auto work = [&](std::size_t w) {
+        try {
+            cores[w]->Work();
+        } catch (...) {
+            errors[w] = std::current_exception();
+            control.stop = true;
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t w = 1; w < threads; ++w) {
+        try {
+            workers.emplace_back(work, w);
+        } catch (const std::system_error&) {
+            break;  // the threads started do the work
+        }
+    }
+    work(0);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+    if (control.stoppedByHook)
+        return false;
+    cores[0]->at = cores[0]->chunkBegin = 0;
+    if (!cores[0]->Poll())
+        return false;
+    for (const auto& core : cores)
+        for (std::size_t t = 0; t < tallies.size(); ++t) {
+            const BuyTally& tally = core->tallies[t];
+            tallies[t].found += tally.found;
+            if (tally.best && (!tallies[t].best || BetterTrain(*tally.best, *tallies[t].best,
+                                                               problem.target, problem.rank)))
+                tallies[t].best = tally.best;
+        }
+    return true;
 }
 
 // The nearest trains outside the accuracy: the window widened tenfold at
@@ -644,42 +1228,42 @@ BuyAnswer WhichGearToBuy(const ChangeGearProblem& problem, int first, int last,
                          const ChangeGearHooks& hooks) {
     BuyAnswer answer;
     answer.decidedExactly = problem.target.IsRational();
-    ChangeGearProblem one = problem;
-    one.allArrangements = false;
-    const int span = std::max(1, last - first + 1);
-    int step = 0;
-    const auto run = [&](const ChangeGearProblem& p) {
+    last = std::max(last, first - 1);
+    // [0]: the set alone; [1 + t - first]: the sets that take a gear of t
+    // teeth beyond those owned.
+    std::vector<BuyTally> tallies(static_cast<std::size_t>(last - first + 2));
+    const bool any = problem.shape == TrainShape::Any;
+    const TrainShape shapes[] = {TrainShape::Simple, TrainShape::Compound,
+                                 TrainShape::DoubleCompound};
+    const int count = any ? 3 : 1;
+    for (int i = 0; i < count; ++i) {
         ChangeGearHooks inner;
         inner.stop = hooks.stop;
-        inner.progress = [&](int percent, std::int64_t) {
-            if (hooks.progress)
-                hooks.progress((step * 100 + percent) / (span + 1),
-                               static_cast<std::int64_t>(answer.options.size()));
-        };
-        return RunShapes(p, inner, 0);
-    };
-    {
-        const Outcome base = run(one);
-        if (base.stopped) {
+        if (hooks.progress)
+            inner.progress = [&, i](int percent, std::int64_t) {
+                hooks.progress((i * 100 + percent) / count, 0);
+            };
+        if (!BuyShape(problem, any ? shapes[i] : problem.shape, /*skipShared=*/any && i > 0, first,
+                      last, inner, tallies)) {
             answer.stopped = true;
             return answer;
         }
-        answer.trainsWithout = base.found;
-        answer.bestWithout = base.best;
-        answer.exactWithout = base.best && base.best->exact;
     }
+    const BuyTally& without = tallies[0];
+    answer.trainsWithout = without.found;
+    answer.bestWithout = without.best;
+    answer.exactWithout = without.best && without.best->exact;
     for (int teeth = first; teeth <= last; ++teeth) {
-        ++step;
-        ChangeGearProblem more = one;
-        more.set.Add(teeth);
-        const Outcome outcome = run(more);
-        if (outcome.stopped) {
-            answer.stopped = true;
-            break;
-        }
         ++answer.tried;
-        if (outcome.found > 0)
-            answer.options.push_back({teeth, outcome.found, *outcome.best});
+        const BuyTally& with = tallies[static_cast<std::size_t>(1 + teeth - first)];
+        BuyOption option{teeth, without.found + with.found, {}};
+        if (option.trains == 0)
+            continue;
+        const bool bought =
+            with.best &&
+            (!without.best || BetterTrain(*with.best, *without.best, problem.target, problem.rank));
+        option.best = bought ? *with.best : *without.best;
+        answer.options.push_back(option);
     }
     std::sort(answer.options.begin(), answer.options.end(),
               [&](const BuyOption& a, const BuyOption& b) {

@@ -11,7 +11,12 @@
 // The search splits every set into its drivers and its driven gears: the
 // driver multisets are tabled once, sorted by their product, and each
 // driven multiset looks up the few driver products that can reach the
-// target window (a meet in the middle over integers). Acceptance is
+// target window (a meet in the middle over integers). The driven multisets
+// are shared out to worker threads in chunks; the trains kept are the best
+// of a total order, so the result does not depend on who found what. Once
+// as many trains as are listed are held, one with a larger error than the
+// worst of them is counted without being built or arranged further than
+// the count needs. Acceptance is
 // decided exactly: in integers (up to 192 bits) when the target and the
 // range are rational, in double precision when the target involves pi
 // (module and diametral pitch threads), and the result says which.
@@ -95,8 +100,10 @@ struct TrainConstraints {
     // Whether a train so arranged can be mounted: no gear reaching a shaft
     // it does not sit on, the first shaft within the distances above of the
     // last. It is the clearance check of the layer that knows the gears'
-    // shapes, asked for each arrangement the other constraints let through;
-    // empty: not checked. Called on the searching thread.
+    // shapes, asked for each arrangement the other constraints let through
+    // (for a set not listed, only until one mounts); empty: not checked.
+    // Called from the search's worker threads, several at once: it must be
+    // safe for concurrent calls (geometry's TrainFitter is).
     std::function<bool(const ChangeGearTeeth& teeth, int meshes)> mounts;
 
     bool DependOnArrangement() const {
@@ -113,6 +120,12 @@ struct ChangeGearProblem {
     TrainConstraints constraints;
     int maxTrains = 500;           // the best this many are kept
     bool allArrangements = false;  // list every arrangement, not one per set
+    // The search runs on up to this many threads, the caller's among them
+    // (a small search on the caller's alone); the result is the same.
+    int threads = 1;
+    // Driven multisets each thread gets at least: a search with fewer runs
+    // on fewer threads (a small one on the caller's alone).
+    int drivenPerThread = 512;
     // Which trains are the best (BetterTrain's order).
     TrainRank rank = TrainRank::Default;
 };
@@ -154,8 +167,9 @@ struct ChangeGearResult {
     std::string reason;          // when none was found: why, when it can be told
 };
 
-// Called on the searching thread. stop is asked often (it should be
-// cheap); progress gets 0..100 and the count so far.
+// Called on the thread that called the search, never on its workers. stop
+// is asked often (it should be cheap); progress gets 0..100 and the count
+// so far.
 struct ChangeGearHooks {
     std::function<bool()> stop;
     std::function<void(int percent, std::int64_t found)> progress;

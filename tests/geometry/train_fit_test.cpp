@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace tervane {
 namespace {
@@ -121,6 +123,52 @@ TEST(TrainFit, AFixedDistancePutsTheStudWhereBothMeshesMeetIt) {
     // Beyond the straight line, or closer than the meshes fold.
     EXPECT_FALSE(fitter.Fit(teeth, 2, {91.0, 91.0}));
     EXPECT_FALSE(fitter.Fit(teeth, 2, {4.0, 4.0}));
+}
+
+// One fitter asked from several threads at once (as the change-gear search
+// does) answers each train as the train check does, also once its table of
+// meshes is full (more tooth pairs than it keeps).
+TEST(TrainFit, ManyThreadsShareOneFitter) {
+    std::mt19937 rng(20270103);
+    const auto uniform = [&](int lo, int hi) {
+        return std::uniform_int_distribution(lo, hi)(rng);
+    };
+    struct Case {
+        ToothCounts teeth{};
+        int meshes = 1;
+        bool fits = false;
+    };
+    std::vector<Case> cases(60000);
+    int fits = 0;
+    for (Case& c : cases) {
+        c.meshes = uniform(1, 3);
+        for (int g = 0; g < 2 * c.meshes; ++g)
+            c.teeth[g] = uniform(0, 2) == 0 ? uniform(8, 30) : uniform(10, 600);
+        TrainOptions line;
+        c.fits = CheckTrain(ConfigOf(c.meshes), c.teeth, 1.0, ToothSizeUnit::Module, 20.0, line)
+                     .clashes.empty();
+        fits += c.fits;
+    }
+    ASSERT_GT(fits, 1000);
+    ASSERT_LT(fits, 59000);
+    const TrainFitter fitter(1.0, ToothSizeUnit::Module, ToothFormKind::Involute);
+    constexpr int kThreads = 8;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            // Each thread its own order, so that they fill the table together.
+            for (std::size_t k = 0; k < cases.size(); ++k) {
+                const Case& c =
+                    cases[(k * 7919 + static_cast<std::size_t>(t) * 4099) % cases.size()];
+                wrong[static_cast<std::size_t>(t)] +=
+                    fitter.Fit(c.teeth, c.meshes).has_value() != c.fits;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(wrong[static_cast<std::size_t>(t)], 0) << "thread " << t;
 }
 
 }  // namespace

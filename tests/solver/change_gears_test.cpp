@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <numeric>
 #include <random>
 #include <set>
+#include <stdexcept>
+#include <thread>
 
 namespace tervane {
 namespace {
@@ -278,11 +281,22 @@ std::string Describe(const ChangeGearProblem& pr) {
     return text;
 }
 
+// The thread counts every search is checked on; each thread gets work
+// however small the search.
+constexpr int kThreadCounts[] = {1, 2, 3, 8};
+
+ChangeGearProblem OnThreads(ChangeGearProblem pr, int threads) {
+    pr.threads = threads;
+    pr.drivenPerThread = 1;
+    return pr;
+}
+
 // The number of sets found, for the callers' check that the cases reach trains.
-std::int64_t ExpectSameAsBruteForce(const ChangeGearProblem& pr) {
-    const BruteAnswer brute = BruteList(pr);
+std::int64_t ExpectSameAsBruteForceOn(const ChangeGearProblem& pr, const BruteAnswer& brute,
+                                      int threads) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
     const std::vector<Expected>& expected = brute.list;
-    ChangeGearProblem all = pr;
+    ChangeGearProblem all = OnThreads(pr, threads);
     all.maxTrains = 1'000'000;
     const ChangeGearResult result = SearchChangeGears(all);
     EXPECT_EQ(result.found, static_cast<std::int64_t>(expected.size())) << Describe(pr);
@@ -314,7 +328,7 @@ std::int64_t ExpectSameAsBruteForce(const ChangeGearProblem& pr) {
     }
     // --max keeps the best, not the first found.
     if (expected.size() > 2) {
-        ChangeGearProblem few = pr;
+        ChangeGearProblem few = OnThreads(pr, threads);
         few.maxTrains = 2;
         const ChangeGearResult best = SearchChangeGears(few);
         EXPECT_EQ(best.found, result.found);
@@ -325,6 +339,15 @@ std::int64_t ExpectSameAsBruteForce(const ChangeGearProblem& pr) {
         }
     }
     return result.found;
+}
+
+std::int64_t ExpectSameAsBruteForce(const ChangeGearProblem& pr) {
+    const BruteAnswer brute = BruteList(pr);
+    std::int64_t found = 0;
+    for (const int threads : kThreadCounts)
+        if ((found = ExpectSameAsBruteForceOn(pr, brute, threads)) < 0)
+            return found;
+    return found;
 }
 
 // ---- random problems -----------------------------------------------------
@@ -390,8 +413,11 @@ struct Maker {
         case 3: {  // a module or diametral pitch worm: pi
             const char* threads[] = {"1mod", "1.5mod", "0.75mod", "16dp", "24dp"};
             const char* screws[] = {"8tpi", "3mm", "6tpi"};
-            return *ThreadReduction(*ReadPitch(threads[Uniform(0, 4)]).value,
-                                    *ReadPitch(screws[Uniform(0, 2)]).value, {1, 1});
+            // One draw after the other (as arguments their order would be
+            // the compiler's): the same cases from every compiler.
+            const Pitch screw = *ReadPitch(screws[Uniform(0, 2)]).value;
+            const Pitch thread = *ReadPitch(threads[Uniform(0, 4)]).value;
+            return *ThreadReduction(thread, screw, {1, 1});
         }
         default: {  // a reachable ratio plus a little
             std::int64_t num = 1, den = 1;
@@ -630,9 +656,65 @@ TEST(ChangeGearSearch, StopsWhenAsked) {
     hooks.stop = [&] {
         return ++polls > 3;
     };
-    const ChangeGearResult result = SearchChangeGears(pr, hooks);
-    EXPECT_TRUE(result.stopped);
-    EXPECT_EQ(polls, 4);
+    for (const int threads : kThreadCounts) {
+        polls = 0;
+        const ChangeGearResult result = SearchChangeGears(OnThreads(pr, threads), hooks);
+        EXPECT_TRUE(result.stopped) << threads;
+        EXPECT_EQ(polls, 4) << threads;
+        EXPECT_LT(result.found, 10'000'000) << threads;
+    }
+}
+
+// The hooks are called on the caller's thread alone, however many threads
+// search; the progress ends at 100 with every train counted.
+TEST(ChangeGearSearch, CallsTheHooksOnTheCallersThread) {
+    ChangeGearProblem pr;
+    pr.shape = TrainShape::Any;
+    pr.set = *ReadGearSet("20-90").value;
+    pr.target = {{127, 50}, 0};
+    pr.accuracy = {AccuracyKind::Absolute, {1, 1000}};
+    const std::thread::id caller = std::this_thread::get_id();
+    for (const int threads : kThreadCounts) {
+        bool elsewhere = false;
+        int last = -1;
+        std::int64_t lastFound = -1;
+        bool backwards = false;
+        ChangeGearHooks hooks;
+        hooks.stop = [&] {
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            return false;
+        };
+        hooks.progress = [&](int percent, std::int64_t found) {
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            backwards = backwards || percent < last;
+            last = percent;
+            lastFound = found;
+        };
+        const ChangeGearResult result = SearchChangeGears(OnThreads(pr, threads), hooks);
+        EXPECT_FALSE(elsewhere) << threads;
+        EXPECT_FALSE(backwards) << threads;
+        EXPECT_EQ(last, 100) << threads;
+        EXPECT_EQ(lastFound, result.found) << threads;
+    }
+}
+
+// What the mount check throws on a worker reaches the caller.
+TEST(ChangeGearSearch, HandsAWorkersExceptionToTheCaller) {
+    ChangeGearProblem pr;
+    pr.shape = TrainShape::DoubleCompound;
+    pr.set = *ReadGearSet("20-60").value;
+    pr.target = {{127, 50}, 0};
+    pr.accuracy = {AccuracyKind::Absolute, {1, 100}};
+    std::atomic<int> calls{0};
+    pr.constraints.mounts = [&](const ChangeGearTeeth& t, int) {
+        if (++calls > 5000 && t[0] == 41)
+            throw std::runtime_error("no room");
+        return true;
+    };
+    for (const int threads : kThreadCounts) {
+        calls = 0;
+        EXPECT_THROW(SearchChangeGears(OnThreads(pr, threads)), std::runtime_error) << threads;
+    }
 }
 
 // 16 TPI on an 8 TPI leadscrew, every shape: the simple trains (through an
@@ -787,20 +869,23 @@ TEST(WhichGearToBuy, AgreesWithPlainLoopsOnSmallCases) {
         });
         const std::vector<Expected> without = BruteList(pr).list;
 
-        const BuyAnswer answer = WhichGearToBuy(pr, first, last);
-        SCOPED_TRACE(Describe(pr) + " buy " + std::to_string(first) + "-" + std::to_string(last));
-        EXPECT_EQ(answer.tried, last - first + 1);
-        EXPECT_EQ(answer.trainsWithout, static_cast<std::int64_t>(without.size()));
-        const bool exactWithout =
-            !without.empty() && pr.target.piPower == 0 &&
-            static_cast<Int128>(without.front().driven) * pr.target.factor.den ==
-                static_cast<Int128>(pr.target.factor.num) * without.front().drivers;
-        EXPECT_EQ(answer.exactWithout, exactWithout);
-        ASSERT_EQ(answer.options.size(), rows.size());
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            EXPECT_EQ(answer.options[r].teeth, rows[r].teeth) << "row " << r;
-            EXPECT_EQ(answer.options[r].trains, rows[r].trains) << "row " << r;
-            EXPECT_EQ(answer.options[r].best.teeth, rows[r].best.teeth) << "row " << r;
+        for (const int threads : kThreadCounts) {
+            const BuyAnswer answer = WhichGearToBuy(OnThreads(pr, threads), first, last);
+            SCOPED_TRACE(Describe(pr) + " buy " + std::to_string(first) + "-" +
+                         std::to_string(last) + " threads " + std::to_string(threads));
+            EXPECT_EQ(answer.tried, last - first + 1);
+            EXPECT_EQ(answer.trainsWithout, static_cast<std::int64_t>(without.size()));
+            const bool exactWithout =
+                !without.empty() && pr.target.piPower == 0 &&
+                static_cast<Int128>(without.front().driven) * pr.target.factor.den ==
+                    static_cast<Int128>(pr.target.factor.num) * without.front().drivers;
+            EXPECT_EQ(answer.exactWithout, exactWithout);
+            ASSERT_EQ(answer.options.size(), rows.size());
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                EXPECT_EQ(answer.options[r].teeth, rows[r].teeth) << "row " << r;
+                EXPECT_EQ(answer.options[r].trains, rows[r].trains) << "row " << r;
+                EXPECT_EQ(answer.options[r].best.teeth, rows[r].best.teeth) << "row " << r;
+            }
         }
     }
 }
