@@ -57,6 +57,31 @@ Checked<double> ReadShaftRadius(const std::string& text) {
     return ReadOption(rules::kShaftRadius, text);
 }
 
+const char* const kDriveHelp =
+    "The end the train is driven from: first (N1 drives N2) or last (the last gear drives; a "
+    "going train stated from the escape wheel)";
+const char* const kPinionFormHelp =
+    "Cycloidal driven pinions' leaf form: by-count (C for 6-7 leaves, B for 8-9, the wide "
+    "round top from 10), round (A), ogival (B) or high-ogival (C)";
+
+Checked<DriveEnd> ReadDriveEnd(const std::string& text) {
+    if (const std::string refused = CheckFormat("--drive", text, {"first", "last"});
+        !refused.empty())
+        return refused;
+    return text == "last" ? DriveEnd::Last : DriveEnd::First;
+}
+
+Checked<PinionForm> ReadPinionForm(const std::string& text) {
+    if (const std::string refused =
+            CheckFormat("--pinion-form", text, {"by-count", "round", "ogival", "high-ogival"});
+        !refused.empty())
+        return refused;
+    return text == "round"         ? PinionForm::Round
+           : text == "ogival"      ? PinionForm::Ogival
+           : text == "high-ogival" ? PinionForm::HighOgival
+                                   : PinionForm::ByCount;
+}
+
 void AddMeshOptions(CLI::App& command, MeshOptionTexts& texts) {
     command.add_flag("--check-mesh", texts.checkMesh,
                      "Check every mesh of each solution: centre distance, contact ratio, "
@@ -92,6 +117,15 @@ void AddMeshOptions(CLI::App& command, MeshOptionTexts& texts) {
                         "With --check-mesh: shaft radius in modules, for the clearance check")
             ->type_name("R")
             ->capture_default_str();
+    texts.driveOption =
+        command.add_option("--drive", texts.drive, std::string("With --check-mesh: ") + kDriveHelp)
+            ->type_name("first|last")
+            ->capture_default_str();
+    texts.pinionFormOption = command
+                                 .add_option("--pinion-form", texts.pinionForm,
+                                             std::string("With --check-mesh: ") + kPinionFormHelp)
+                                 ->type_name("FORM")
+                                 ->capture_default_str();
     command.add_flag("--no-undercut", texts.noUndercut,
                      "With --check-mesh: drop solutions with an undercut gear");
     texts.minContactRatioOption =
@@ -114,6 +148,8 @@ Checked<MeshOptions> ReadMeshOptions(const MeshOptionTexts& texts) {
             {given(texts.layoutOption), "--layout"},
             {given(texts.formOption), "--form"},
             {given(texts.shaftRadiusOption), "--shaft-radius"},
+            {given(texts.driveOption), "--drive"},
+            {given(texts.pinionFormOption), "--pinion-form"},
             {texts.noUndercut, "--no-undercut"},
             {given(texts.minContactRatioOption), "--min-contact-ratio"},
         };
@@ -144,6 +180,14 @@ Checked<MeshOptions> ReadMeshOptions(const MeshOptionTexts& texts) {
     if (const auto* refusal = std::get_if<std::string>(&shaft))
         return *refusal;
     options.train.shaftRadius = std::get<double>(shaft);
+    const Checked<DriveEnd> drive = ReadDriveEnd(texts.drive);
+    if (const auto* refusal = std::get_if<std::string>(&drive))
+        return *refusal;
+    options.train.drive = std::get<DriveEnd>(drive);
+    const Checked<PinionForm> pinionForm = ReadPinionForm(texts.pinionForm);
+    if (const auto* refusal = std::get_if<std::string>(&pinionForm))
+        return *refusal;
+    options.train.pinionForm = std::get<PinionForm>(pinionForm);
     options.noUndercut = texts.noUndercut;
     if (given(texts.minContactRatioOption)) {
         const Checked<double> ratio = ReadOption(rules::kMinContactRatio, texts.minContactRatio);
