@@ -124,7 +124,10 @@ Checked<double> ReadCommandLineTarget(std::string_view text) {
         const NumberText number = ReadNumberText(text);
         if (number.kind == NumberText::Kind::Finite && field.Holds(number.value))
             return number.value;
-        return NumberRefusal(field.names.option, expected, text);
+        std::string refusal = NumberRefusal(field.names.option, expected, text);
+        if (number.kind == NumberText::Kind::Finite && number.value <= 0.0)
+            refusal += kNotAboveZero;
+        return refusal;
     }
     const auto term = [](std::string_view part) -> std::optional<long long> {
         part = NumberBody(part);
