@@ -73,10 +73,11 @@ void PaintTrainDrawing(const TrainDrawing& drawing, Painter& painter,
     for (const DrawnShaft& shaft : drawing.shafts)
         painter.Circle(transform.Map(shaft.centre), shaft.radius * scale, &drawing.background,
                        &shaftEdge);
+    const Stroke turnEdge{drawing.turnColour, width, 0.0};
     for (const DrawnShaft& shaft : drawing.shafts)
         if (!shaft.arrow.empty())
-            painter.Polygon(Mapped(shaft.arrow, transform, options.tolerance), &drawing.shaftColour,
-                            &shaftEdge);
+            painter.Polygon(Mapped(shaft.arrow, transform, options.tolerance), &drawing.turnColour,
+                            &turnEdge);
     const double toScale = drawing.labelHeight * scale;
     const double capitals = std::max(toScale, options.readableCapHeight);
     const double grown = toScale > 0.0 ? capitals / toScale : 1.0;
@@ -94,7 +95,7 @@ void PaintTrainDrawing(const TrainDrawing& drawing, Painter& painter,
             const Point2 at = transform.Map(shaft.captionAt);
             painter.Text(
                 {centre.x + (at.x - centre.x) * grown, centre.y + (at.y - centre.y) * grown},
-                capitals, shaft.caption, drawing.labelFont, drawing.labelColour);
+                capitals, shaft.caption, drawing.labelFont, drawing.turnColour);
         }
 }
 

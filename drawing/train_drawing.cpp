@@ -150,7 +150,7 @@ DrawingBox LabelBox(const DrawnGear& gear, double labelHeight) {
 }
 
 std::string TurnCaption(bool clockwise, bool driving) {
-    return std::string(driving ? "drives, " : "") + (clockwise ? "clockwise" : "anticlockwise");
+    return std::string(driving ? "drives, " : "") + (clockwise ? "cw" : "ccw");
 }
 
 TrainDrawing BuildTrainDrawing(const TrainCheck& train, const DrawingResolution& resolution) {
@@ -159,6 +159,7 @@ TrainDrawing BuildTrainDrawing(const TrainCheck& train, const DrawingResolution&
     drawing.pitchColour = {70, 70, 80, 255};
     drawing.shaftColour = {24, 26, 34, 255};
     drawing.labelColour = {24, 26, 34, 255};
+    drawing.turnColour = {84, 86, 96, 255};
     drawing.background = {255, 255, 255, 255};
     drawing.labelFont = "DejaVu Sans";
 

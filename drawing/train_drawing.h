@@ -69,7 +69,7 @@ struct DrawnShaft {
     // A curved arrow about the shaft, closed, pointing the way it turns;
     // empty when the shaft's gears leave no room for it.
     std::vector<Point2> arrow;
-    // "drives, clockwise", "anticlockwise": below the shaft's labels.
+    // "drives, cw", "ccw": below the shaft's labels.
     std::string caption;
     Point2 captionAt;
 };
@@ -87,6 +87,7 @@ struct TrainDrawing {
     Rgba pitchColour;
     Rgba shaftColour;
     Rgba labelColour;
+    Rgba turnColour;  // the shafts' arrows and captions: a grey lighter than the labels
     Rgba background;
     std::string labelFont;  // the font family every back end asks fontconfig for
     DrawingBox extent;      // every outline and label, with a margin; empty when nothing is drawn
@@ -134,7 +135,8 @@ DrawingBox LabelBox(const DrawnGear& gear, double labelHeight);
 // The same for a text centred at `at`.
 DrawingBox TextBox(const std::string& text, Point2 at, double labelHeight);
 
-// "clockwise" or "anticlockwise", after "drives, " for the driving shaft.
+// "cw" (clockwise) or "ccw" (counter-clockwise), after "drives, " for the
+// driving shaft.
 std::string TurnCaption(bool clockwise, bool driving);
 
 }  // namespace tervane

@@ -61,7 +61,8 @@ struct Contact {
 
 Contact ContactOf(const std::string& line) {
     std::smatch match;
-    const std::regex pattern(R"(contact ratio ([0-9.e+-]+) \(approach ([0-9.e+-]+), recess ([0-9.e+-]+)\))");
+    const std::regex pattern(
+        R"(contact ratio ([0-9.e+-]+) \(approach ([0-9.e+-]+), recess ([0-9.e+-]+)\))");
     if (!std::regex_search(line, match, pattern))
         return {};
     return {std::stod(match[1]), std::stod(match[2]), std::stod(match[3])};
@@ -162,9 +163,8 @@ TEST_F(DriveEnd, DriveAndPinionFormAreReadOrRefusedNamingTheOption) {
     EXPECT_THAT(round, HasSubstr("depth of engagement"));
 }
 
-const std::vector<std::string> kGoingTrain{"search", "--config", "double", "--n1", "48-120",
-                                           "--n2",   "6-12",     "--n3",   "48-120", "--n4",
-                                           "6-12"};
+const std::vector<std::string> kGoingTrain{"search", "--config", "double", "--n1", "48-120", "--n2",
+                                           "6-12",   "--n3",     "48-120", "--n4", "6-12"};
 
 std::vector<std::string> GoingTrain(std::vector<std::string> extra) {
     std::vector<std::string> args = kGoingTrain;
@@ -196,16 +196,16 @@ TEST(SearchStepUp, AFractionTargetBelowOneFindsTheGoingTrainsOfTheSecondsPendulu
     }
     // The fraction is searched as the double nearest it: the same as that
     // double typed as a decimal.
-    const CliRun decimal = RunTool(
-        GoingTrain({"--target", "0.016666666666666666", "--range", "0", "--max", "1000"}));
+    const CliRun decimal =
+        RunTool(GoingTrain({"--target", "0.016666666666666666", "--range", "0", "--max", "1000"}));
     EXPECT_EQ(decimal.out, run.out);
 }
 
 TEST(SearchStepUp, TheCheckedMeshesFollowTheDriveEnd) {
     const auto pinionDrives = [](const std::string& drive) {
-        const CliRun run = RunTool(
-            GoingTrain({"--target", "1/60", "--range", "0", "--max", "20", "--format", "json",
-                        "--check-mesh", "--module", "0.5", "--form", "cycloidal", "--drive", drive}));
+        const CliRun run = RunTool(GoingTrain({"--target", "1/60", "--range", "0", "--max", "20",
+                                               "--format", "json", "--check-mesh", "--module",
+                                               "0.5", "--form", "cycloidal", "--drive", drive}));
         EXPECT_EQ(run.status, 0) << run.err;
         int driving = 0, meshes = 0;
         const nlohmann::json document = nlohmann::json::parse(run.out);
