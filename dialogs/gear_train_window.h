@@ -131,6 +131,8 @@ public:
     QComboBox* AngleCombo() const { return m_angleCombo; }
     QComboBox* LayoutCombo() const { return m_layoutCombo; }
     QComboBox* FormCombo() const { return m_formCombo; }
+    // "Driven from": First (N1 drives) or Last (the last gear drives).
+    QComboBox* DriveCombo() const { return m_driveCombo; }
     QLineEdit* ShaftRadiusEdit() const { return m_shaftRadiusEdit; }
     QCheckBox* TrueSizeCheck() const { return m_trueSize; }
     QMenuBar* MenuBar() const { return m_menuBar; }
@@ -193,6 +195,7 @@ private:
     QPushButton* m_exportPdf = nullptr;
     QComboBox* m_layoutCombo = nullptr;
     QComboBox* m_formCombo = nullptr;
+    QComboBox* m_driveCombo = nullptr;
     QLineEdit* m_shaftRadiusEdit = nullptr;
     QCheckBox* m_trueSize = nullptr;
     QMenuBar* m_menuBar = nullptr;
