@@ -164,7 +164,9 @@ CGearTrainWindow::CGearTrainWindow(QWidget* parent)
     m_exportPdf = m_ui->exportPdf;
     m_layoutCombo = m_ui->layoutCombo;
     m_formCombo = m_ui->formCombo;
-    m_driveCombo = m_ui->driveCombo;
+    m_driveMenu = m_ui->driveMenu;
+    m_driveFirstAction = m_ui->driveFirstAction;
+    m_driveLastAction = m_ui->driveLastAction;
     m_shaftRadiusEdit = m_ui->shaftRadiusEdit;
     m_trueSize = m_ui->trueSize;
     m_menuBar = m_ui->menuBar;
@@ -208,7 +210,7 @@ CGearTrainWindow::CGearTrainWindow(QWidget* parent)
     connect(m_layoutCombo, &QComboBox::currentIndexChanged, this,
             &CGearTrainWindow::OnFieldsEdited);
     connect(m_formCombo, &QComboBox::currentIndexChanged, this, &CGearTrainWindow::OnFieldsEdited);
-    connect(m_driveCombo, &QComboBox::currentIndexChanged, this, &CGearTrainWindow::OnFieldsEdited);
+    connect(m_driveLastAction, &QAction::toggled, this, &CGearTrainWindow::OnFieldsEdited);
     connect(m_shaftRadiusEdit, &QLineEdit::textChanged, this, &CGearTrainWindow::OnFieldsEdited);
     FitTable();
 }
@@ -312,7 +314,7 @@ void CGearTrainWindow::Redraw() {
     options.form =
         m_formCombo->currentIndex() == 1 ? ToothFormKind::Cycloidal : ToothFormKind::Involute;
     options.shaftRadius = m_shaftRadius;
-    options.drive = m_driveCombo->currentIndex() == 1 ? DriveEnd::Last : DriveEnd::First;
+    options.drive = m_driveLastAction->isChecked() ? DriveEnd::Last : DriveEnd::First;
     m_check = CheckTrain(m_config, m_teeth, m_toothSize, m_unit, m_angle, options);
     // Outline points for the largest of the view and a print page at the
     // deepest zoom, and no more.

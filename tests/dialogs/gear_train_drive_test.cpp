@@ -1,8 +1,12 @@
-// The Gear Train window's "Driven from" choice, through its real combo box:
-// the checks and the drawing follow the end that drives.
+// The Gear Train window's "Driven from" choice, through its real menu
+// clicked: the checks and the drawing follow the end that drives.
 #include "dialogs/gear_train_window.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -16,6 +20,8 @@ protected:
     void SetUp() override {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         // Clock teeth, chosen from the keyboard as a user would.
         Choose(window.FormCombo(), 1);
     }
@@ -30,6 +36,20 @@ protected:
         ASSERT_EQ(combo->currentIndex(), index);
     }
 
+    // A click on "Driven from" in the menu bar opens it; a click on the
+    // item picks it.
+    void DriveFrom(QAction* item) {
+        QMenuBar* bar = window.MenuBar();
+        QMenu* menu = window.DriveMenu();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+    }
+    void DriveFromFirst() { DriveFrom(window.DriveFirstAction()); }
+    void DriveFromLast() { DriveFrom(window.DriveLastAction()); }
+
     QString Cell(int row, int column) const {
         const QTableWidgetItem* item = window.MeshTable()->item(row, column);
         return item ? item->text() : QStringLiteral("<no item>");
@@ -38,18 +58,20 @@ protected:
     CGearTrainWindow window;
 };
 
-TEST_F(GearTrainDriveTest, DrivenFromIsAFirstOrLastChoiceWithItsNameAndMnemonic) {
-    QComboBox* drive = window.DriveCombo();
-    ASSERT_NE(drive, nullptr);
-    EXPECT_EQ(drive->count(), 2);
-    EXPECT_EQ(drive->itemText(0), QStringLiteral("First"));
-    EXPECT_EQ(drive->itemText(1), QStringLiteral("Last"));
-    EXPECT_EQ(drive->currentIndex(), 0);
-    // A combo box speaks its current item; its own name is set for the rest.
-    EXPECT_EQ(drive->accessibleName(), QStringLiteral("Driven from"));
-    window.MeshTable()->setFocus();
-    QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
-    EXPECT_TRUE(drive->hasFocus()) << "Alt+V reaches the choice through its label";
+TEST_F(GearTrainDriveTest, DrivenFromIsAMenuOfFirstOrLastOneChecked) {
+    QMenu* menu = window.DriveMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("Dri&ven from"));
+    EXPECT_EQ(menu->actions(),
+              (QList<QAction*>{window.DriveFirstAction(), window.DriveLastAction()}));
+    EXPECT_TRUE(window.DriveFirstAction()->isChecked());
+    EXPECT_FALSE(window.DriveLastAction()->isChecked());
+    DriveFromLast();
+    EXPECT_FALSE(window.DriveFirstAction()->isChecked());
+    EXPECT_TRUE(window.DriveLastAction()->isChecked());
+    DriveFromFirst();
+    EXPECT_TRUE(window.DriveFirstAction()->isChecked());
+    EXPECT_FALSE(window.DriveLastAction()->isChecked());
 }
 
 TEST_F(GearTrainDriveTest, TheChecksFollowTheEndThatDrives) {
@@ -58,9 +80,9 @@ TEST_F(GearTrainDriveTest, TheChecksFollowTheEndThatDrives) {
     EXPECT_FALSE(Cell(0, CGearTrainWindow::kCheckColumn).contains(QStringLiteral("drives")));
 
     // The same pair driven from N2, the pinion: warned, another ratio.
-    Choose(window.DriveCombo(), 1);
-    EXPECT_TRUE(Cell(0, CGearTrainWindow::kCheckColumn)
-                    .contains(QStringLiteral("N2, the pinion, drives")))
+    DriveFromLast();
+    EXPECT_TRUE(
+        Cell(0, CGearTrainWindow::kCheckColumn).contains(QStringLiteral("N2, the pinion, drives")))
         << Cell(0, CGearTrainWindow::kCheckColumn).toStdString();
     EXPECT_NE(Cell(0, CGearTrainWindow::kContactRatioColumn), wheelDriving);
 
@@ -70,9 +92,9 @@ TEST_F(GearTrainDriveTest, TheChecksFollowTheEndThatDrives) {
     EXPECT_FALSE(Cell(0, CGearTrainWindow::kCheckColumn).contains(QStringLiteral("drives")));
 
     // Back to First: the 13 drives the 80 and is warned.
-    Choose(window.DriveCombo(), 0);
-    EXPECT_TRUE(Cell(0, CGearTrainWindow::kCheckColumn)
-                    .contains(QStringLiteral("N1, the pinion, drives")));
+    DriveFromFirst();
+    EXPECT_TRUE(
+        Cell(0, CGearTrainWindow::kCheckColumn).contains(QStringLiteral("N1, the pinion, drives")));
 }
 
 TEST_F(GearTrainDriveTest, TheDrawingMarksTheDrivingShaftAndEachShaftsTurning) {
@@ -84,7 +106,7 @@ TEST_F(GearTrainDriveTest, TheDrawingMarksTheDrivingShaftAndEachShaftsTurning) {
         return found;
     };
     EXPECT_EQ(captions(), (std::vector<std::string>{"drives, cw", "ccw", "cw"}));
-    Choose(window.DriveCombo(), 1);
+    DriveFromLast();
     EXPECT_EQ(captions(), (std::vector<std::string>{"cw", "ccw", "drives, cw"}));
     // Every shaft with room for it carries its arrow.
     for (const DrawnShaft& shaft : window.Drawing().shafts)
