@@ -1,6 +1,7 @@
 #include "cli/gears_command.h"
 
 #include "cli/change_gear_options.h"
+#include "cli/interrupt.h"
 #include "cli/option_values.h"
 #include "geometry/mesh_check.h"
 #include "report/change_gears_output.h"
@@ -14,30 +15,6 @@
 namespace tervane::cli {
 
 namespace {
-
-volatile std::sig_atomic_t g_gearsInterrupted = 0;
-
-extern "C" void OnGearsInterrupt(int) {
-    g_gearsInterrupted = 1;
-}
-
-// Ctrl-C asks the running search to stop; what was found so far is written.
-class GearsInterruptGuard {
-public:
-    GearsInterruptGuard() {
-        g_gearsInterrupted = 0;
-        struct sigaction action {};
-        action.sa_handler = OnGearsInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_previous);
-    }
-    ~GearsInterruptGuard() { sigaction(SIGINT, &m_previous, nullptr); }
-    GearsInterruptGuard(const GearsInterruptGuard&) = delete;
-    GearsInterruptGuard& operator=(const GearsInterruptGuard&) = delete;
-
-private:
-    struct sigaction m_previous {};
-};
 
 struct GearsOptions : ChangeGearOptions {
     // The undercut limit is that of full-depth teeth at 20 degrees.
@@ -66,11 +43,14 @@ int RunGears(GearsOptions options, const Streams& streams) {
             option = "--set-file";
         return Refused(streams, std::string(option) + ": " + result.prepared.error);
     }
+    if (const int refused =
+            ReadRank(options, streams, "tervane-cli gears", result.prepared.problem))
+        return refused;
 
     int lastPercent = -1;
     ChangeGearHooks hooks;
     hooks.stop = [] {
-        return g_gearsInterrupted != 0;
+        return Interrupted();
     };
     if (streams.errIsTerminal) {
         hooks.progress = [&](int percent, std::int64_t) {
@@ -84,7 +64,7 @@ int RunGears(GearsOptions options, const Streams& streams) {
         };
     }
     {
-        GearsInterruptGuard interrupt;
+        InterruptGuard interrupt;
         if (result.prepared.buy) {
             result.buy = WhichGearToBuy(result.prepared.problem, result.prepared.buy->first,
                                         result.prepared.buy->second, hooks);
@@ -104,7 +84,7 @@ int RunGears(GearsOptions options, const Streams& streams) {
         return kExitOutputLost;
     }
     streams.err << report::ChangeGearSummary(result) << '\n';
-    if (g_gearsInterrupted && result.result.stopped)
+    if (Interrupted() && result.result.stopped)
         return kExitInterrupted;
     const bool any = result.buy ? !result.buy->options.empty() : result.result.found > 0;
     return any ? kExitSolutions : kExitNone;
@@ -127,7 +107,7 @@ void AddGearsCommand(CLI::App& app, CommandRunner& runner) {
                     "List every arrangement of each set of gears");
     gears->add_option("--buy", r.buy, "Which one gear to add: try every tooth count A to B")
         ->type_name("A-B");
-    gears->footer(std::string(kChangeGearOrderText) +
+    gears->footer(std::string(kChangeGearOrderText) + "\n" + kClockRankText +
                   "\nExit status: 0 trains listed, 1 none (the nearest may be listed), 2 input "
                   "refused, 3 output could not be written, 130 stopped by Ctrl-C.");
     gears->callback([options, &runner] {

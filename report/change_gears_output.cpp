@@ -34,11 +34,21 @@ const std::vector<ChangeGearTrain>& Listed(const ChangeGearReport& report) {
     return WithinAccuracy(report) ? report.result.trains : report.result.nearest;
 }
 
+bool ClockRanked(const ChangeGearReport& report) {
+    return report.prepared.problem.rank == TrainRank::Clock;
+}
+
+ClockPreferences MetBy(const ChangeGearTrain& train) {
+    return ClockPreferencesOf(train.teeth, train.exact);
+}
+
 std::string Fraction(const ChangeGearTrain& train) {
     return std::to_string(train.ReducedDriven()) + "/" + std::to_string(train.ReducedDrivers());
 }
 
-nlohmann::ordered_json ProblemJson(const ChangeGearRequest& r) {
+}  // namespace
+
+nlohmann::ordered_json ChangeGearRequestJson(const ChangeGearRequest& r) {
     nlohmann::ordered_json j;
     j["set"] = r.set;
     j["shape"] = r.shape;
@@ -65,8 +75,27 @@ nlohmann::ordered_json ProblemJson(const ChangeGearRequest& r) {
         j["minDistance"] = r.minDistance;
     if (!r.maxDistance.empty())
         j["maxDistance"] = r.maxDistance;
+    const struct {
+        const char* key;
+        const std::string& value;
+    } banjo[] = {{"shaftRadius", r.shaftRadius},     {"firstMeshMin", r.firstMeshMin},
+                 {"firstMeshMax", r.firstMeshMax},   {"middleMeshMin", r.middleMeshMin},
+                 {"middleMeshMax", r.middleMeshMax}, {"lastMeshMin", r.lastMeshMin},
+                 {"lastMeshMax", r.lastMeshMax}};
+    for (const auto& b : banjo)
+        if (!b.value.empty())
+            j[b.key] = b.value;
     j["coaxial"] = r.coaxial;
     j["noUndercut"] = r.noUndercut;
+    return j;
+}
+
+namespace {
+
+nlohmann::ordered_json ProblemJson(const ChangeGearReport& report) {
+    nlohmann::ordered_json j = ChangeGearRequestJson(report.prepared.canonical);
+    if (ClockRanked(report))
+        j["rank"] = RankName(TrainRank::Clock);
     return j;
 }
 
@@ -87,6 +116,8 @@ nlohmann::ordered_json TrainJson(const ChangeGearReport& report, const ChangeGea
         j["pitchErrorUnit"] = cut.perLength;
     }
     j["arrangements"] = train.arrangements;
+    if (ClockRanked(report))
+        j["meets"] = ClockTags(MetBy(train));
     return j;
 }
 
@@ -112,6 +143,10 @@ std::string LineOf(const ChangeGearReport& report, const ChangeGearTrain& train)
     }
     line += "  " + std::to_string(train.arrangements) +
             (train.arrangements == 1 ? " arrangement" : " arrangements");
+    if (ClockRanked(report)) {
+        const std::string met = ClockTagText(MetBy(train));
+        line += "  meets " + (met.empty() ? std::string("none") : met);
+    }
     if (!WithinAccuracy(report))
         line += "  outside the accuracy";
     return line;
@@ -187,6 +222,8 @@ std::string ChangeGearCsvHeader(const ChangeGearReport& report) {
                       : ",pitchErrorMmPer100mm";
     }
     header += ",arrangements,withinAccuracy";
+    if (ClockRanked(report))
+        header += ",meets";
     return header;
 }
 
@@ -202,6 +239,8 @@ std::string ChangeGearCsvRow(const ChangeGearReport& report, const ChangeGearTra
     }
     row += "," + std::to_string(train.arrangements);
     row += WithinAccuracy(report) ? ",true" : ",false";
+    if (ClockRanked(report))
+        row += "," + ClockTagText(MetBy(train));
     return row;
 }
 
@@ -212,7 +251,7 @@ void WriteChangeGears(const ChangeGearReport& report, OutputFormat format, Outpu
     };
     if (format == OutputFormat::Json) {
         nlohmann::ordered_json j;
-        j["problem"] = ProblemJson(report.prepared.canonical);
+        j["problem"] = ProblemJson(report);
         j["decidedExactly"] = report.result.decidedExactly;
         if (report.buy) {
             const BuyAnswer& buy = *report.buy;

@@ -6,6 +6,8 @@
 #include "report/change_gears_request.h"
 #include "report/solution_output.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ struct CutThread {
 };
 CutThread ThreadCut(const ThreadStatement& thread, const ChangeGearTrain& train);
 
+// The request as the json's "problem" member writes it: each member an
+// option of the command line (camelCase for --kebab-case), the whole
+// request, so that giving them back repeats the run.
+nlohmann::ordered_json ChangeGearRequestJson(const ChangeGearRequest& request);
+
 // The csv's first line (no line break), for the window's copy too.
 std::string ChangeGearCsvHeader(const ChangeGearReport& report);
 // One train as a csv row (no line break).
@@ -38,8 +45,10 @@ std::string ChangeGearCsvRow(const ChangeGearReport& report, const ChangeGearTra
 // Writes the trains, or with a buy answer the advice, in `format`.
 //   lines: one train a line: "exact" or the sign of the error, N1..N6, the
 //          reduction (17 significant digits) = fraction, the error and ppm,
-//          the pitch cut, the arrangements.
-//   csv:   exact,N1..Nk,reduction,fraction,error,errorPpm[,pitch,pitchError],arrangements
+//          the pitch cut, the arrangements; ranked for clocks, "meets" and
+//          the preferences met (solver/clock_rank.h's tags, or "none").
+//   csv:   exact,N1..Nk,reduction,fraction,error,errorPpm[,pitch,pitchError],arrangements,
+//          withinAccuracy[,meets: the tags blank-separated]
 //   json:  {"problem": {...the request...}, "decidedExactly", "found",
 //          "stopped", "reason", "trains": [...]}, with "buy" when asked.
 void WriteChangeGears(const ChangeGearReport& report, OutputFormat format, OutputSink& out);
