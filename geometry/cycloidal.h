@@ -15,8 +15,10 @@
 // Which gear drives decides the forms:
 // - a wheel driving a pinion (a going train): the driving wheel above and
 //   the driven pinion's forms by leaf count (below);
-// - a pinion driving a wheel (motion work, winding): the standard's forms
-//   for gears that drive either way, the same rule for wheel and pinion: a
+// - a pinion driving a wheel (motion work, winding; for these the
+//   standard recommends involute teeth, BS 978 Part 1, as Robinson notes):
+//   the standard's forms for gears that drive either way, the same rule
+//   for wheel and pinion: a
 //   tooth 1.41 modules thick with an ogival tip whose height and radius go
 //   by the gear's own count, from 1.16 and 1.85 modules at 8 teeth to 1.32
 //   and 2.11 at 135 and more (the rows as transcribed in M. Robinson's
@@ -47,9 +49,10 @@
 //
 // Contact (the arcs of approach and recess, in circular pitches): the
 // path of contact of radial-flanked cycloidal teeth runs on the two
-// rolling circles (each half the other gear's pitch radius) and ends
-// where it meets the tip circle of the tip that makes it (the textbook
-// cycloidal system, e.g. Sparks' derivation above); along it the pitch
+// describing (rolling) circles, each half the other gear's pitch radius,
+// and ends where it meets the tip circle of the tip that makes it (the
+// classical kinematics of epicycloidal teeth, as in R. Willis, "Principles
+// of Mechanism", and behind Sparks' derivation above); along it the pitch
 // circles roll by the rolling circle's radius times the angle rolled. Only
 // a tip that is a generated (epicycloidal) form counts, up to its tip
 // circle and no further than where its epicycloid would close the tooth:
