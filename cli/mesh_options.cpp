@@ -15,6 +15,13 @@ bool KeepMesh(const MeshCheck& mesh, const MeshOptions& options) {
     return !options.minContactRatio || mesh.contactRatio >= *options.minContactRatio;
 }
 
+// "With --check-mesh: " before a help text, its first letter lowered.
+std::string WithCheckMesh(std::string help) {
+    if (!help.empty() && help.front() >= 'A' && help.front() <= 'Z')
+        help.front() = static_cast<char>(help.front() - 'A' + 'a');
+    return "With --check-mesh: " + help;
+}
+
 }  // namespace
 
 Checked<ToothSize> ReadToothSize(bool pitchGiven, const std::string& pitch, bool moduleGiven,
@@ -117,15 +124,13 @@ void AddMeshOptions(CLI::App& command, MeshOptionTexts& texts) {
                         "With --check-mesh: shaft radius in modules, for the clearance check")
             ->type_name("R")
             ->capture_default_str();
-    texts.driveOption =
-        command.add_option("--drive", texts.drive, std::string("With --check-mesh: ") + kDriveHelp)
-            ->type_name("first|last")
+    texts.driveOption = command.add_option("--drive", texts.drive, WithCheckMesh(kDriveHelp))
+                            ->type_name("first|last")
+                            ->capture_default_str();
+    texts.pinionFormOption =
+        command.add_option("--pinion-form", texts.pinionForm, WithCheckMesh(kPinionFormHelp))
+            ->type_name("FORM")
             ->capture_default_str();
-    texts.pinionFormOption = command
-                                 .add_option("--pinion-form", texts.pinionForm,
-                                             std::string("With --check-mesh: ") + kPinionFormHelp)
-                                 ->type_name("FORM")
-                                 ->capture_default_str();
     command.add_flag("--no-undercut", texts.noUndercut,
                      "With --check-mesh: drop solutions with an undercut gear");
     texts.minContactRatioOption =
