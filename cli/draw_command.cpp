@@ -30,6 +30,8 @@ struct DrawOptions {
     std::string layout = "line";
     std::string form = "involute";
     std::string shaftRadius = "1.5";
+    std::string drive = "first";
+    std::string pinionForm = "by-count";
     CLI::Option* pitchOption = nullptr;
     CLI::Option* moduleOption = nullptr;
 };
@@ -87,7 +89,9 @@ std::string Prepare(const DrawOptions& options, DrawInput& input) {
         return error;
     if (!Take(ReadLayout(options.layout), input.train.layout, error) ||
         !Take(ReadToothForm(options.form), input.train.form, error) ||
-        !Take(ReadShaftRadius(options.shaftRadius), input.train.shaftRadius, error))
+        !Take(ReadShaftRadius(options.shaftRadius), input.train.shaftRadius, error) ||
+        !Take(ReadDriveEnd(options.drive), input.train.drive, error) ||
+        !Take(ReadPinionForm(options.pinionForm), input.train.pinionForm, error))
         return error;
     const std::string name = Lower(options.output);
     if (EndsWith(name, ".svg"))
@@ -134,10 +138,14 @@ void WriteMeshes(const TrainCheck& train, std::ostream& out) {
             << ", contact ratio " << FormatGeneral(mesh.contactRatio);
         if (mesh.form == ToothFormKind::Cycloidal) {
             const int pinion = std::min(mesh.teeth1, mesh.teeth2);
-            out << ", pinion leaves " << pinion << (mesh.fewLeaves ? " (below " : " (at least ")
+            const int driver = mesh.driver == MeshDriver::First ? 2 * m : 2 * m + 1;
+            out << " (approach " << FormatGeneral(mesh.arcOfApproach) << ", recess "
+                << FormatGeneral(mesh.arcOfRecess) << ")"
+                << ", pinion leaves " << pinion << (mesh.fewLeaves ? " (below " : " (at least ")
                 << mesh.minimumTeeth << "), depth of engagement "
                 << FormatGeneral(mesh.engagementDepth) << unit
-                << (mesh.pinionDrives ? ", the pinion drives" : ", the wheel drives");
+                << (mesh.pinionDrives ? ", the pinion drives" : ", the wheel drives") << " ("
+                << GearName(driver) << ")";
         } else {
             out << ", undercut " << GearNames(mesh.undercut1, mesh.undercut2, m)
                 << ", interference " << GearNames(mesh.interference1, mesh.interference2, m);
@@ -216,6 +224,12 @@ void AddDrawCommand(CLI::App& app, CommandRunner& runner) {
     draw->add_option("--shaft-radius", options->shaftRadius,
                      "Shaft radius in modules, for the clearance check")
         ->type_name("R")
+        ->capture_default_str();
+    draw->add_option("--drive", options->drive, kDriveHelp)
+        ->type_name("first|last")
+        ->capture_default_str();
+    draw->add_option("--pinion-form", options->pinionForm, kPinionFormHelp)
+        ->type_name("FORM")
         ->capture_default_str();
     draw->add_option("--output", options->output,
                      "The file to write: NAME.svg, NAME.png or NAME.pdf (true size)")

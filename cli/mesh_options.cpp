@@ -15,6 +15,13 @@ bool KeepMesh(const MeshCheck& mesh, const MeshOptions& options) {
     return !options.minContactRatio || mesh.contactRatio >= *options.minContactRatio;
 }
 
+// "With --check-mesh: " before a help text, its first letter lowered.
+std::string WithCheckMesh(std::string help) {
+    if (!help.empty() && help.front() >= 'A' && help.front() <= 'Z')
+        help.front() = static_cast<char>(help.front() - 'A' + 'a');
+    return "With --check-mesh: " + help;
+}
+
 }  // namespace
 
 Checked<ToothSize> ReadToothSize(bool pitchGiven, const std::string& pitch, bool moduleGiven,
@@ -57,6 +64,31 @@ Checked<double> ReadShaftRadius(const std::string& text) {
     return ReadOption(rules::kShaftRadius, text);
 }
 
+const char* const kDriveHelp =
+    "The end the train is driven from: first (N1 drives N2) or last (the last gear drives; a "
+    "going train stated from the escape wheel)";
+const char* const kPinionFormHelp =
+    "Cycloidal driven pinions' leaf form: by-count (C for 6-7 leaves, B for 8-9, the wide "
+    "round top from 10), round (A), ogival (B) or high-ogival (C)";
+
+Checked<DriveEnd> ReadDriveEnd(const std::string& text) {
+    if (const std::string refused = CheckFormat("--drive", text, {"first", "last"});
+        !refused.empty())
+        return refused;
+    return text == "last" ? DriveEnd::Last : DriveEnd::First;
+}
+
+Checked<PinionForm> ReadPinionForm(const std::string& text) {
+    if (const std::string refused =
+            CheckFormat("--pinion-form", text, {"by-count", "round", "ogival", "high-ogival"});
+        !refused.empty())
+        return refused;
+    return text == "round"         ? PinionForm::Round
+           : text == "ogival"      ? PinionForm::Ogival
+           : text == "high-ogival" ? PinionForm::HighOgival
+                                   : PinionForm::ByCount;
+}
+
 void AddMeshOptions(CLI::App& command, MeshOptionTexts& texts) {
     command.add_flag("--check-mesh", texts.checkMesh,
                      "Check every mesh of each solution: centre distance, contact ratio, "
@@ -92,6 +124,13 @@ void AddMeshOptions(CLI::App& command, MeshOptionTexts& texts) {
                         "With --check-mesh: shaft radius in modules, for the clearance check")
             ->type_name("R")
             ->capture_default_str();
+    texts.driveOption = command.add_option("--drive", texts.drive, WithCheckMesh(kDriveHelp))
+                            ->type_name("first|last")
+                            ->capture_default_str();
+    texts.pinionFormOption =
+        command.add_option("--pinion-form", texts.pinionForm, WithCheckMesh(kPinionFormHelp))
+            ->type_name("FORM")
+            ->capture_default_str();
     command.add_flag("--no-undercut", texts.noUndercut,
                      "With --check-mesh: drop solutions with an undercut gear");
     texts.minContactRatioOption =
@@ -114,6 +153,8 @@ Checked<MeshOptions> ReadMeshOptions(const MeshOptionTexts& texts) {
             {given(texts.layoutOption), "--layout"},
             {given(texts.formOption), "--form"},
             {given(texts.shaftRadiusOption), "--shaft-radius"},
+            {given(texts.driveOption), "--drive"},
+            {given(texts.pinionFormOption), "--pinion-form"},
             {texts.noUndercut, "--no-undercut"},
             {given(texts.minContactRatioOption), "--min-contact-ratio"},
         };
@@ -144,6 +185,14 @@ Checked<MeshOptions> ReadMeshOptions(const MeshOptionTexts& texts) {
     if (const auto* refusal = std::get_if<std::string>(&shaft))
         return *refusal;
     options.train.shaftRadius = std::get<double>(shaft);
+    const Checked<DriveEnd> drive = ReadDriveEnd(texts.drive);
+    if (const auto* refusal = std::get_if<std::string>(&drive))
+        return *refusal;
+    options.train.drive = std::get<DriveEnd>(drive);
+    const Checked<PinionForm> pinionForm = ReadPinionForm(texts.pinionForm);
+    if (const auto* refusal = std::get_if<std::string>(&pinionForm))
+        return *refusal;
+    options.train.pinionForm = std::get<PinionForm>(pinionForm);
     options.noUndercut = texts.noUndercut;
     if (given(texts.minContactRatioOption)) {
         const Checked<double> ratio = ReadOption(rules::kMinContactRatio, texts.minContactRatio);

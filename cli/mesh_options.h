@@ -45,6 +45,8 @@ struct MeshOptionTexts {
     std::string layout = "line";
     std::string form = "involute";
     std::string shaftRadius = "1.5";
+    std::string drive = "first";
+    std::string pinionForm = "by-count";
     CLI::Option* pitchOption = nullptr;
     CLI::Option* moduleOption = nullptr;
     CLI::Option* angleOption = nullptr;
@@ -52,6 +54,8 @@ struct MeshOptionTexts {
     CLI::Option* layoutOption = nullptr;
     CLI::Option* formOption = nullptr;
     CLI::Option* shaftRadiusOption = nullptr;
+    CLI::Option* driveOption = nullptr;
+    CLI::Option* pinionFormOption = nullptr;
 };
 
 // --layout line|fold, --form involute|cycloidal, --shaft-radius R (in
@@ -59,16 +63,24 @@ struct MeshOptionTexts {
 Checked<ShaftLayout> ReadLayout(const std::string& text);
 Checked<ToothFormKind> ReadToothForm(const std::string& text);
 Checked<double> ReadShaftRadius(const std::string& text);
+// --drive first|last: the end the train is driven from (N1, or the last
+// gear); --pinion-form by-count|round|ogival|high-ogival: the driven
+// pinions' leaf form of cycloidal teeth (geometry/cycloidal.h).
+Checked<DriveEnd> ReadDriveEnd(const std::string& text);
+Checked<PinionForm> ReadPinionForm(const std::string& text);
+// The help texts of the two, shared by search and draw.
+extern const char* const kDriveHelp;
+extern const char* const kPinionFormHelp;
 
 // --check-mesh, --module, --pitch, --angle, --layout, --form,
-// --shaft-radius, --no-undercut, --min-contact-ratio.
+// --shaft-radius, --drive, --pinion-form, --no-undercut, --min-contact-ratio.
 void AddMeshOptions(CLI::App& command, MeshOptionTexts& texts);
 
 struct MeshOptions {
     bool check = false;  // --check-mesh given; nothing else is set without it
     ToothSize toothSize;
     double angle = 20.0;
-    TrainOptions train;  // --layout, --form, --shaft-radius
+    TrainOptions train;  // --layout, --form, --shaft-radius, --drive, --pinion-form
     bool noUndercut = false;
     std::optional<double> minContactRatio;
 

@@ -106,7 +106,7 @@ PreparedSearch Prepare(const SearchOptions& options) {
     GearSearchInput& in = prepared.input;
     std::string& error = prepared.error;
     Take(ReadConfig("--config", options.config), in.config, error);
-    Take(ReadOption(rules::kTargetReduction, options.target), in.target, error);
+    Take(rules::ReadCommandLineTarget(options.target), in.target, error);
     Take(ReadOption(rules::kConvergenceRange, options.range), in.range, error);
     Take(ReadOption(rules::kSearchMaxSolutions, options.max), in.maxSolutions, error);
     for (int g = 0; g < kGearSlots; ++g) {
@@ -259,7 +259,9 @@ void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
         ->capture_default_str();
     search
         ->add_option("--target", options->target,
-                     "Target reduction, " + rules::RangeText(rules::kTargetReduction))
+                     std::string("Target reduction (N2/N1 x N4/N3 ...), ") +
+                         rules::kCommandLineTargetRange +
+                         ", a decimal or a fraction p/q; below 1 a step-up (a going train)")
         ->type_name("X")
         ->capture_default_str();
     search

@@ -115,6 +115,39 @@ std::optional<int> ReadWholeNumber(std::string_view text) {
     return value;
 }
 
+Checked<double> ReadCommandLineTarget(std::string_view text) {
+    const RealField& field = kCommandLineTarget;
+    const std::string expected =
+        std::string("a number or a fraction p/q from ") + kCommandLineTargetRange;
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        const NumberText number = ReadNumberText(text);
+        if (number.kind == NumberText::Kind::Finite && field.Holds(number.value))
+            return number.value;
+        std::string refusal = NumberRefusal(field.names.option, expected, text);
+        if (number.kind == NumberText::Kind::Finite && number.value <= 0.0)
+            refusal += kNotAboveZero;
+        return refusal;
+    }
+    const auto term = [](std::string_view part) -> std::optional<long long> {
+        part = NumberBody(part);
+        long long value = 0;
+        const char* end = part.data() + part.size();
+        const auto [stop, error] = std::from_chars(part.data(), end, value);
+        if (part.empty() || error != std::errc{} || stop != end || value < 1 ||
+            value > kMaxTargetTerm)
+            return std::nullopt;
+        return value;
+    };
+    const std::optional<long long> p = term(text.substr(0, slash));
+    const std::optional<long long> q = term(text.substr(slash + 1));
+    const long long most = static_cast<long long>(field.maximum);
+    if (!p || !q || *p * most < *q || *p > most * *q)
+        return Refusal(field.names.option, expected, text);
+    // Both terms are exact doubles: the quotient is the double nearest p/q.
+    return static_cast<double>(*p) / static_cast<double>(*q);
+}
+
 std::string Refusal(std::string_view option, std::string_view expected, std::string_view text) {
     std::string message(option);
     message += ": expected ";

@@ -81,6 +81,16 @@ inline constexpr RealField kTargetReduction{{"--target", "Target Reduction"}, 1.
 inline constexpr RealField kConvergenceRange{{"--range", "Convergence Range"}, 0.0, 500.0};
 static_assert(kTargetReduction.maximum + kConvergenceRange.maximum < 100000.0,
               "a reduction the search accepts keeps its width in a solution line");
+// `tervane-cli search --target` takes a step-up (a going train, the wheel
+// driving the pinion) as well as a reduction: from 1/99000 to 99000, as a
+// decimal or as a fraction p/q of whole numbers; the form and its job files
+// keep kTargetReduction's 1 to 99000. A fraction is searched as the double
+// nearest it, with the search's own acceptance.
+inline constexpr RealField kCommandLineTarget{{"--target", ""}, 1.0 / 99000.0, 99000.0};
+inline constexpr const char* kCommandLineTargetRange = "1/99000 to 99000";
+// The largest numerator or denominator of a fraction target: exact in a
+// double, and 99000 times it within 64 bits.
+inline constexpr long long kMaxTargetTerm = 1'000'000'000'000LL;
 // The tooth counts the search takes: `search --n1` to `--n6`, `draw --teeth`.
 inline constexpr WholeField kToothCount{{"--teeth", "teeth"}, 1, 32767};
 inline constexpr WholeField kSearchMaxSolutions{
@@ -209,6 +219,13 @@ Checked<double> ReadToothSize(const RealField& field, std::string_view text, Sur
 // a pressure angle above 0 and at most 45 degrees, got 'TEXT'"; in a window
 // as ReadReal.
 Checked<double> ReadPressureAngle(std::string_view text, Surface surface);
+
+// kCommandLineTarget: a decimal within its bounds, or p/q (whole numbers
+// from 1 to kMaxTargetTerm, blanks around each allowed) with 99000 p >= q
+// and p <= 99000 q decided in integers: the double nearest p/q. Refused as
+// "--target: expected a number or a fraction p/q from 1/99000 to 99000, got
+// 'TEXT'".
+Checked<double> ReadCommandLineTarget(std::string_view text);
 
 // ---- Words for messages and help texts.
 

@@ -97,9 +97,10 @@ QStringList Findings(const MeshCheck& mesh, int index) {
         return findings;
     }
     if (mesh.form == ToothFormKind::Cycloidal && mesh.contact != MeshSeverity::Ok)
-        findings << QStringLiteral(
-            "arc of recess below one pitch: the wheel engages before "
-            "the line of centres");
+        findings << (mesh.pinionDrives
+                         ? QStringLiteral("arcs of approach and recess below one pitch")
+                         : QStringLiteral("arc of recess below one pitch: the wheel engages "
+                                          "before the line of centres"));
     else if (mesh.contact == MeshSeverity::Error)
         findings << QStringLiteral("contact ratio below %1: the gears cannot run continuously")
                         .arg(kContactRatioError, 0, 'f', 1);
@@ -120,8 +121,11 @@ QStringList Findings(const MeshCheck& mesh, int index) {
                             .arg(mesh.minimumTeeth);
         if (mesh.pinionDrives)
             findings << QStringLiteral(
-                "the pinion drives (BS 978's forms are for a wheel "
-                "driving)");
+                            "%1, the pinion, drives: BS 978's two-way forms, engaging %2 of a "
+                            "pitch before the line of centres")
+                            .arg(QString::fromStdString(GearName(
+                                mesh.driver == MeshDriver::First ? 2 * index : 2 * index + 1)))
+                            .arg(mesh.arcOfApproach, 0, 'f', 2);
         findings << QStringLiteral("depth of engagement %1").arg(mesh.engagementDepth, 0, 'g', 4);
     }
     return findings;
@@ -160,6 +164,9 @@ CGearTrainWindow::CGearTrainWindow(QWidget* parent)
     m_exportPdf = m_ui->exportPdf;
     m_layoutCombo = m_ui->layoutCombo;
     m_formCombo = m_ui->formCombo;
+    m_driveMenu = m_ui->driveMenu;
+    m_driveFirstAction = m_ui->driveFirstAction;
+    m_driveLastAction = m_ui->driveLastAction;
     m_shaftRadiusEdit = m_ui->shaftRadiusEdit;
     m_trueSize = m_ui->trueSize;
     m_menuBar = m_ui->menuBar;
@@ -203,6 +210,7 @@ CGearTrainWindow::CGearTrainWindow(QWidget* parent)
     connect(m_layoutCombo, &QComboBox::currentIndexChanged, this,
             &CGearTrainWindow::OnFieldsEdited);
     connect(m_formCombo, &QComboBox::currentIndexChanged, this, &CGearTrainWindow::OnFieldsEdited);
+    connect(m_driveLastAction, &QAction::toggled, this, &CGearTrainWindow::OnFieldsEdited);
     connect(m_shaftRadiusEdit, &QLineEdit::textChanged, this, &CGearTrainWindow::OnFieldsEdited);
     FitTable();
 }
@@ -340,6 +348,7 @@ void CGearTrainWindow::Redraw() {
     options.form =
         m_formCombo->currentIndex() == 1 ? ToothFormKind::Cycloidal : ToothFormKind::Involute;
     options.shaftRadius = m_shaftRadius;
+    options.drive = m_driveLastAction->isChecked() ? DriveEnd::Last : DriveEnd::First;
     m_check = CheckTrain(m_config, m_teeth, m_toothSize, m_unit, m_angle, options);
     // Outline points for the largest of the view and a print page at the
     // deepest zoom, and no more.

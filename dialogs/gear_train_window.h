@@ -50,6 +50,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QMenu;
 class QMenuBar;
 class QPrinter;
 class QLabel;
@@ -147,6 +148,11 @@ public:
     QComboBox* AngleCombo() const { return m_angleCombo; }
     QComboBox* LayoutCombo() const { return m_layoutCombo; }
     QComboBox* FormCombo() const { return m_formCombo; }
+    // The "Driven from" menu's choice: First (N1 drives) or Last (the last
+    // gear drives), one of the two checked.
+    QMenu* DriveMenu() const { return m_driveMenu; }
+    QAction* DriveFirstAction() const { return m_driveFirstAction; }
+    QAction* DriveLastAction() const { return m_driveLastAction; }
     QLineEdit* ShaftRadiusEdit() const { return m_shaftRadiusEdit; }
     QCheckBox* TrueSizeCheck() const { return m_trueSize; }
     QMenuBar* MenuBar() const { return m_menuBar; }
@@ -209,6 +215,9 @@ private:
     QPushButton* m_exportPdf = nullptr;
     QComboBox* m_layoutCombo = nullptr;
     QComboBox* m_formCombo = nullptr;
+    QMenu* m_driveMenu = nullptr;
+    QAction* m_driveFirstAction = nullptr;
+    QAction* m_driveLastAction = nullptr;
     QLineEdit* m_shaftRadiusEdit = nullptr;
     QCheckBox* m_trueSize = nullptr;
     QMenuBar* m_menuBar = nullptr;

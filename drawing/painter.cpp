@@ -73,6 +73,11 @@ void PaintTrainDrawing(const TrainDrawing& drawing, Painter& painter,
     for (const DrawnShaft& shaft : drawing.shafts)
         painter.Circle(transform.Map(shaft.centre), shaft.radius * scale, &drawing.background,
                        &shaftEdge);
+    const Stroke turnEdge{drawing.turnColour, width, 0.0};
+    for (const DrawnShaft& shaft : drawing.shafts)
+        if (!shaft.arrow.empty())
+            painter.Polygon(Mapped(shaft.arrow, transform, options.tolerance), &drawing.turnColour,
+                            &turnEdge);
     const double toScale = drawing.labelHeight * scale;
     const double capitals = std::max(toScale, options.readableCapHeight);
     const double grown = toScale > 0.0 ? capitals / toScale : 1.0;
@@ -83,6 +88,14 @@ void PaintTrainDrawing(const TrainDrawing& drawing, Painter& painter,
             painter.Text(
                 {centre.x + (at.x - centre.x) * grown, centre.y + (at.y - centre.y) * grown},
                 capitals, gear.label, drawing.labelFont, drawing.labelColour);
+        }
+    if (capitals >= options.minCapHeight)
+        for (const DrawnShaft& shaft : drawing.shafts) {
+            const Point2 centre = transform.Map(shaft.centre);
+            const Point2 at = transform.Map(shaft.captionAt);
+            painter.Text(
+                {centre.x + (at.x - centre.x) * grown, centre.y + (at.y - centre.y) * grown},
+                capitals, shaft.caption, drawing.labelFont, drawing.turnColour);
         }
 }
 

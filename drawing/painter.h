@@ -74,7 +74,8 @@ struct PaintOptions {
 // Paints the drawing through `transform`; no background. Per gear its
 // filled outline with its edge and its dashed pitch circle, in plane order;
 // then the edges of the gears a later plane covers again on top; then the
-// shafts; then the labels.
+// shafts and their turning arrows; then the labels and the shafts'
+// captions.
 void PaintTrainDrawing(const TrainDrawing& drawing, Painter& painter,
                        const DeviceTransform& transform, const PaintOptions& options = {});
 

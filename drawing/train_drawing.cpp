@@ -88,6 +88,45 @@ std::vector<Point2> CircleOutline(Point2 centre, double radius, double finest, i
     return outline;
 }
 
+// The smallest root radius of the gears drawn on shaft `shaft`.
+double SmallestRoot(const TrainDrawing& drawing, int shaft) {
+    double smallest = INFINITY;
+    for (const DrawnGear& gear : drawing.gears)
+        if (ShaftOfGear(gear.gear) == shaft)
+            smallest = std::min(smallest, gear.rootRadius);
+    return smallest;
+}
+
+// A curved arrow about the shaft, between its bore mark and its smallest
+// gear's root, at most three bore radii out: three quarters of a turn, a band of a few line widths
+// with a head at the end it turns towards. Angles grow clockwise as drawn (y downwards).
+std::vector<Point2> TurnArrow(const DrawnShaft& shaft, double root, double lineWidth) {
+    const double band = 2.5 * lineWidth;
+    const double radius = std::min(0.5 * (shaft.radius + root), 3.0 * shaft.radius);
+    if (!(std::isfinite(radius) && radius - 2.0 * band > shaft.radius + lineWidth &&
+          radius + 2.0 * band < root - lineWidth && band > 0.0))
+        return {};
+    constexpr int kSteps = 36;
+    const double sweep = 1.5 * kPi;
+    const double sign = shaft.clockwise ? 1.0 : -1.0;
+    const double start = -0.5 * kPi - sign * 0.75 * kPi;  // centred on the top
+    const double head = 4.0 * band / radius;              // the head's length as an angle
+    const auto at = [&](double r, double angle) {
+        return Point2{shaft.centre.x + r * std::cos(angle), shaft.centre.y + r * std::sin(angle)};
+    };
+    std::vector<Point2> arrow;
+    const double body = sweep - head;
+    for (int k = 0; k <= kSteps; ++k)
+        arrow.push_back(at(radius + band / 2, start + sign * body * k / kSteps));
+    arrow.push_back(at(radius + 2.0 * band, start + sign * body));
+    arrow.push_back(at(radius, start + sign * sweep));
+    arrow.push_back(at(radius - 2.0 * band, start + sign * body));
+    for (int k = kSteps; k >= 0; --k)
+        arrow.push_back(at(radius - band / 2, start + sign * body * k / kSteps));
+    arrow.push_back(arrow.front());
+    return arrow;
+}
+
 }  // namespace
 
 DrawingResolution ResolutionForPixels(const TrainCheck& train, double pixels, double zoom) {
@@ -101,10 +140,17 @@ DrawingResolution ResolutionForPrint(ToothSizeUnit unit) {
     return {unit == ToothSizeUnit::Module ? 0.01 : 0.01 / kMillimetresPerInch, kMaxFilePoints};
 }
 
+DrawingBox TextBox(const std::string& text, Point2 at, double labelHeight) {
+    const double width = 0.75 * labelHeight * static_cast<double>(text.size());
+    return {at.x - width / 2, at.y - labelHeight / 2, at.x + width / 2, at.y + labelHeight / 2};
+}
+
 DrawingBox LabelBox(const DrawnGear& gear, double labelHeight) {
-    const double width = 0.75 * labelHeight * static_cast<double>(gear.label.size());
-    return {gear.labelAt.x - width / 2, gear.labelAt.y - labelHeight / 2,
-            gear.labelAt.x + width / 2, gear.labelAt.y + labelHeight / 2};
+    return TextBox(gear.label, gear.labelAt, labelHeight);
+}
+
+std::string TurnCaption(bool clockwise, bool driving) {
+    return std::string(driving ? "drives, " : "") + (clockwise ? "cw" : "ccw");
 }
 
 TrainDrawing BuildTrainDrawing(const TrainCheck& train, const DrawingResolution& resolution) {
@@ -113,6 +159,7 @@ TrainDrawing BuildTrainDrawing(const TrainCheck& train, const DrawingResolution&
     drawing.pitchColour = {70, 70, 80, 255};
     drawing.shaftColour = {24, 26, 34, 255};
     drawing.labelColour = {24, 26, 34, 255};
+    drawing.turnColour = {84, 86, 96, 255};
     drawing.background = {255, 255, 255, 255};
     drawing.labelFont = "DejaVu Sans";
 
@@ -159,11 +206,16 @@ TrainDrawing BuildTrainDrawing(const TrainCheck& train, const DrawingResolution&
         if (shaft >= train.placedShafts)
             continue;
         const int mesh = g / 2;
-        const bool driving = g % 2 == 0;
+        const bool driving = DrivesItsMesh(g, train.options.drive);
+        const int other = train.teeth[g % 2 == 0 ? g + 1 : g - 1];
+        const int driverTeeth = driving ? train.teeth[g] : other;
+        const int drivenTeeth = driving ? other : train.teeth[g];
         const ToothForm form =
             train.options.form == ToothFormKind::Cycloidal
-                ? CycloidalToothForm(train.teeth[g], train.teeth[driving ? g + 1 : g - 1],
-                                     train.toothSize, train.unit)
+                ? CycloidalToothForm(train.teeth[g], other, train.toothSize, train.unit,
+                                     driverTeeth >= drivenTeeth ? CycloidalDrive::WheelDrives
+                                                                : CycloidalDrive::PinionDrives,
+                                     train.options.pinionForm)
                 : FullDepthToothForm(train.teeth[g], train.toothSize, train.unit,
                                      train.pressureAngle);
         const double direction = train.options.directions[mesh];
@@ -173,8 +225,10 @@ TrainDrawing BuildTrainDrawing(const TrainCheck& train, const DrawingResolution&
         gear.mesh = mesh;
         gear.centre = train.shafts[shaft];
         // A tooth of the driving gear on the line of centres, a gap of the
-        // driven gear facing it.
-        gear.rotation = driving ? direction : direction + kPi - kPi / gear.teeth;
+        // driven gear facing it; the line runs from the mesh's first gear
+        // towards its second.
+        const double towards = g % 2 == 0 ? direction : direction + kPi;
+        gear.rotation = driving ? towards : towards - kPi / gear.teeth;
         gear.pitchRadius = form.pitchRadius;
         gear.tipRadius = form.tipRadius;
         gear.rootRadius = form.rootRadius;
@@ -238,7 +292,19 @@ TrainDrawing BuildTrainDrawing(const TrainCheck& train, const DrawingResolution&
         for (const DrawnGear& gear : drawing.gears)
             if (ShaftOfGear(gear.gear) == s)
                 radius = std::min(radius, 0.25 * gear.rootRadius);
-        drawing.shafts.push_back({train.shafts[s], radius});
+        DrawnShaft shaft;
+        shaft.centre = train.shafts[s];
+        shaft.radius = radius;
+        shaft.driving = s == (train.options.drive == DriveEnd::First ? 0 : meshes);
+        shaft.clockwise = TurnsAsDriver(s, meshes, train.options.drive);
+        shaft.arrow = TurnArrow(shaft, SmallestRoot(drawing, s), drawing.lineWidth);
+        shaft.caption = TurnCaption(shaft.clockwise, shaft.driving);
+        // Below the labels of the shaft's gears (the driving gear's stands
+        // 1.5 label heights below it).
+        shaft.captionAt = {shaft.centre.x, shaft.centre.y + 3.0 * drawing.labelHeight};
+        const DrawingBox box = TextBox(shaft.caption, shaft.captionAt, drawing.labelHeight);
+        Include(extent, any, box.minX, box.minY, box.maxX, box.maxY);
+        drawing.shafts.push_back(std::move(shaft));
     }
     // A gear that a gear of a later plane reaches into keeps its edge on top.
     for (DrawnGear& gear : drawing.gears)

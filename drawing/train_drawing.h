@@ -62,6 +62,16 @@ struct DrawnGear {
 struct DrawnShaft {
     Point2 centre;
     double radius = 0.0;  // of the bore mark drawn on top of its gears
+    // Which way it turns as drawn (y downwards: clockwise on the page), the
+    // driving shaft clockwise; each mesh reverses it.
+    bool clockwise = true;
+    bool driving = false;  // it carries the gear that drives the train
+    // A curved arrow about the shaft, closed, pointing the way it turns;
+    // empty when the shaft's gears leave no room for it.
+    std::vector<Point2> arrow;
+    // "drives, cw", "ccw": below the shaft's labels.
+    std::string caption;
+    Point2 captionAt;
 };
 
 struct TrainDrawing {
@@ -77,6 +87,7 @@ struct TrainDrawing {
     Rgba pitchColour;
     Rgba shaftColour;
     Rgba labelColour;
+    Rgba turnColour;  // the shafts' arrows and captions: a grey lighter than the labels
     Rgba background;
     std::string labelFont;  // the font family every back end asks fontconfig for
     DrawingBox extent;      // every outline and label, with a margin; empty when nothing is drawn
@@ -104,7 +115,9 @@ inline constexpr double kMaxFilePoints = 150'000;
 
 // The drawing of a checked train: gears on the train's shaft positions,
 // each mesh's gears turned so that a tooth of the driving gear stands in a
-// gap of the driven one on the line of centres.
+// gap of the driven one on the line of centres (the driving gear being the
+// one the train's drive end makes it), each shaft with an arrow and a
+// caption saying which way it turns, the driving shaft's saying it drives.
 TrainDrawing BuildTrainDrawing(const TrainCheck& train, const DrawingResolution& resolution = {});
 
 // The finest detail of an output `pixels` wide and high at most, showing
@@ -119,5 +132,11 @@ DrawingResolution ResolutionForPrint(ToothSizeUnit unit);
 // The box a label's text takes: capitals and digits of labelHeight, each
 // character cell 0.75 of the height wide, centred on labelAt.
 DrawingBox LabelBox(const DrawnGear& gear, double labelHeight);
+// The same for a text centred at `at`.
+DrawingBox TextBox(const std::string& text, Point2 at, double labelHeight);
+
+// "cw" (clockwise) or "ccw" (counter-clockwise), after "drives, " for the
+// driving shaft.
+std::string TurnCaption(bool clockwise, bool driving);
 
 }  // namespace tervane

@@ -94,7 +94,7 @@ int MinimumTeethWithoutUndercut(double pressureAngleDegrees) {
 
 MeshCheck CheckMesh(int teeth1, int teeth2, double toothSize, ToothSizeUnit unit,
                     double pressureAngleDegrees, std::string_view name1, std::string_view name2,
-                    ToothFormKind form) {
+                    ToothFormKind form, MeshDriver driver, PinionForm pinionForm) {
     MeshCheck check;
     check.teeth1 = teeth1;
     check.teeth2 = teeth2;
@@ -113,28 +113,31 @@ MeshCheck CheckMesh(int teeth1, int teeth2, double toothSize, ToothSizeUnit unit
     }
 
     check.form = form;
+    check.driver = driver;
     if (form == ToothFormKind::Cycloidal) {
-        const bool firstIsWheel = teeth1 >= teeth2;
-        const int wheel = firstIsWheel ? teeth1 : teeth2;
-        const int pinion = firstIsWheel ? teeth2 : teeth1;
-        const CycloidalProportions wheelForm = CycloidalProportionsOf(wheel, pinion);
-        const CycloidalProportions pinionForm = CycloidalProportionsOf(pinion, wheel);
+        const bool firstDrives = driver == MeshDriver::First;
+        const int driving = firstDrives ? teeth1 : teeth2;
+        const int driven = firstDrives ? teeth2 : teeth1;
+        const CycloidalDrive drive =
+            driving >= driven ? CycloidalDrive::WheelDrives : CycloidalDrive::PinionDrives;
+        const CycloidalProportions form1 =
+            CycloidalProportionsOf(teeth1, teeth2, drive, pinionForm);
+        const CycloidalProportions form2 =
+            CycloidalProportionsOf(teeth2, teeth1, drive, pinionForm);
         const double module = unit == ToothSizeUnit::Module ? toothSize : 1.0 / toothSize;
-        const double wheelTip =
-            (firstIsWheel ? g.pitchRadius1 : g.pitchRadius2) + wheelForm.addendum * module;
-        const double pinionTip = (firstIsWheel ? g.pitchRadius2 : g.pitchRadius1) +
-                                 (wheel == pinion ? wheelForm : pinionForm).addendum * module;
-        check.geometry.outerRadius1 = firstIsWheel ? wheelTip : pinionTip;
-        check.geometry.outerRadius2 = firstIsWheel ? pinionTip : wheelTip;
+        check.geometry.outerRadius1 = g.pitchRadius1 + form1.addendum * module;
+        check.geometry.outerRadius2 = g.pitchRadius2 + form2.addendum * module;
         check.geometry.baseRadius1 = 0.0;
         check.geometry.baseRadius2 = 0.0;
-        check.geometry.contactRatio = CycloidalContactRatio(wheel, pinion);
+        const CycloidalContact contact = CycloidalContactOf(driving, driven, pinionForm);
+        check.arcOfApproach = contact.approach;
+        check.arcOfRecess = contact.recess;
+        check.geometry.contactRatio = contact.Ratio();
         check.contactRatio = check.geometry.contactRatio;
         check.minimumTeeth = kMinPinionLeaves;
-        check.fewLeaves = pinion < kMinPinionLeaves;
-        check.pinionDrives = teeth1 < teeth2;
-        check.engagementDepth =
-            (wheelForm.addendum + (wheel == pinion ? wheelForm : pinionForm).addendum) * module;
+        check.fewLeaves = std::min(teeth1, teeth2) < kMinPinionLeaves;
+        check.pinionDrives = drive == CycloidalDrive::PinionDrives;
+        check.engagementDepth = (form1.addendum + form2.addendum) * module;
         if (check.contactRatio < kContactRatioError)
             check.contact = MeshSeverity::Warning;
         return check;

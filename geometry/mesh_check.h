@@ -3,6 +3,7 @@
 // computation; the check adds undercut, tip interference and hunting.
 #pragma once
 
+#include "geometry/cycloidal.h"
 #include "geometry/gear_outline.h"
 #include "geometry/gear_pair.h"
 
@@ -10,6 +11,12 @@
 #include <string_view>
 
 namespace tervane {
+
+// The gear of a mesh that drives the other.
+enum class MeshDriver {
+    First,   // gear 1 (N1 of N1-N2): the train driven from N1
+    Second,  // gear 2: the train driven from its last gear
+};
 
 enum class MeshSeverity {
     Ok,
@@ -39,16 +46,23 @@ struct MeshCheck {
     bool interference2 = false;               // the tip of gear 2
     bool hunting = false;                     // no common factor: every tooth meets every tooth
     MeshSeverity contact = MeshSeverity::Ok;  // from the contact ratio alone
+    // Which gear drives: gear 1 unless the train is driven from its other end.
+    MeshDriver driver = MeshDriver::First;
     // Cycloidal pairs: undercut and interference do not apply (they stay
     // false); instead the pinion's leaves against the standard's least,
-    // whether the pinion drives (the standard's forms are for a wheel
-    // driving), and the depth of engagement (both addenda, in the unit's
-    // length unit). The geometry's outer radii are the cycloidal tips, its
-    // base radii 0, its contact ratio the arc of recess over the pitch.
+    // whether the pinion truly drives (the driver having fewer teeth: the
+    // standard's two-way forms are then used, and the mesh is warned, as a
+    // pinion driving engages before the line of centres), and the depth of
+    // engagement (both addenda, in the unit's length unit). The geometry's
+    // outer radii are the cycloidal tips of the forms the drive gives, its
+    // base radii 0, its contact ratio the arcs of approach and recess over
+    // the pitch (geometry/cycloidal.h says how they are found).
     ToothFormKind form = ToothFormKind::Involute;
     bool fewLeaves = false;
     bool pinionDrives = false;
     double engagementDepth = 0.0;
+    double arcOfApproach = 0.0;  // in circular pitches
+    double arcOfRecess = 0.0;
     bool degenerate = false;  // no finite geometry: the other findings mean nothing
     std::string reason;       // why it is degenerate; empty otherwise
 
@@ -70,10 +84,12 @@ double InterferenceLimit(double ownBaseRadius, double otherBaseRadius, double ce
 // with an undercut too slight to matter.
 int MinimumTeethWithoutUndercut(double pressureAngleDegrees);
 
-// The names say which gear a degenerate mesh's reason is about.
+// The names say which gear a degenerate mesh's reason is about. The
+// driver and the pinion form matter to cycloidal pairs only.
 MeshCheck CheckMesh(int teeth1, int teeth2, double toothSize, ToothSizeUnit unit,
                     double pressureAngleDegrees, std::string_view name1 = "gear 1",
-                    std::string_view name2 = "gear 2",
-                    ToothFormKind form = ToothFormKind::Involute);
+                    std::string_view name2 = "gear 2", ToothFormKind form = ToothFormKind::Involute,
+                    MeshDriver driver = MeshDriver::First,
+                    PinionForm pinionForm = PinionForm::ByCount);
 
 }  // namespace tervane

@@ -171,10 +171,11 @@ TrainCheck CheckTrain(GearTrainConfig config, const ToothCounts& teeth, double t
     const int meshes = MeshCount(config);
     train.meshes.reserve(meshes);
     for (int m = 0; m < meshes; ++m) {
-        const int driver = 2 * m;
-        train.meshes.push_back(CheckMesh(teeth[driver], teeth[driver + 1], toothSize, unit,
-                                         pressureAngleDegrees, kGearNames[driver],
-                                         kGearNames[driver + 1], options.form));
+        const int first = 2 * m;
+        train.meshes.push_back(CheckMesh(teeth[first], teeth[first + 1], toothSize, unit,
+                                         pressureAngleDegrees, kGearNames[first],
+                                         kGearNames[first + 1], options.form,
+                                         DriverOf(options.drive), options.pinionForm));
     }
     train.shafts.assign(meshes + 1, Point2{});
     train.placedShafts = 1;

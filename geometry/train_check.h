@@ -27,6 +27,28 @@ enum class ShaftLayout {
 // user gives another: a 3-module shaft is usual for small gears.
 inline constexpr double kDefaultShaftRadius = 1.5;
 
+enum class DriveEnd {
+    First,  // N1 drives
+    Last,   // the last gear (N2, N4 or N6) drives
+};
+
+// The driver of every mesh of a train driven from `end`.
+constexpr MeshDriver DriverOf(DriveEnd end) {
+    return end == DriveEnd::First ? MeshDriver::First : MeshDriver::Second;
+}
+
+// Whether gear `gear` (0 for N1 ... 5 for N6) drives its mesh.
+constexpr bool DrivesItsMesh(int gear, DriveEnd end) {
+    return (gear % 2 == 0) == (end == DriveEnd::First);
+}
+
+// Whether the shaft `shaft` of a train of `meshes` meshes turns the way
+// the driving shaft turns: every mesh reverses the direction.
+constexpr bool TurnsAsDriver(int shaft, int meshes, DriveEnd end) {
+    const int driving = end == DriveEnd::First ? 0 : meshes;
+    return (shaft - driving) % 2 == 0;
+}
+
 struct TrainOptions {
     ShaftLayout layout = ShaftLayout::Line;
     // The direction of each mesh, from the driving gear's shaft to the
@@ -35,6 +57,10 @@ struct TrainOptions {
     std::array<double, kMaxMeshes> directions{};
     double shaftRadius = kDefaultShaftRadius;  // in modules
     ToothFormKind form = ToothFormKind::Involute;
+    // The end the train is driven from: N1 (each mesh's first gear drives
+    // its second) or the last gear (each mesh's second gear drives).
+    DriveEnd drive = DriveEnd::First;
+    PinionForm pinionForm = PinionForm::ByCount;  // cycloidal driven pinions
 };
 
 // A gear that reaches a shaft it does not sit on: its outer radius plus the

@@ -84,10 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "tervane-cli search: --range: expected a number from 0 to 500, got "
                  "'0.00000000000000000000000000000000000000'... (63 bytes), which is too close to "
                  "zero to hold (it underflows); write 0 for zero"},
-        BadInput{"TargetOverflows",
-                 {"search", "--target", "-1e999"},
-                 "tervane-cli search: --target: expected a number from 1 to 99000, got '-1e999', "
-                 "which is too large to hold (it overflows)"},
+        BadInput{
+            "TargetOverflows",
+            {"search", "--target", "-1e999"},
+            "tervane-cli search: --target: expected a number or a fraction p/q from 1/99000 to "
+            "99000, got '-1e999', "
+            "which is too large to hold (it overflows)"},
         BadInput{"PitchUnderflows",
                  {"pair", "--teeth", "20", "40", "--pitch", "-4e-330"},
                  "tervane-cli pair: --pitch: expected a number, got '-4e-330', which is too close "
@@ -96,9 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"pair", "--teeth", "20", "40", "--pitch", "1", "--angle", "1e309"},
                  "tervane-cli pair: --angle: expected a number, got '1e309', which is too large "
                  "to hold (it overflows)"},
-        BadInput{"LineBreakInsideANumber",
-                 {"search", "--target", "2\n.5"},
-                 "tervane-cli search: --target: expected a number from 1 to 99000, got '2\\n.5'"},
+        BadInput{
+            "LineBreakInsideANumber",
+            {"search", "--target", "2\n.5"},
+            "tervane-cli search: --target: expected a number or a fraction p/q from 1/99000 to "
+            "99000, got '2\\n.5'"},
         BadInput{"LongValueIsCut",
                  {"search", "--n1", std::string(131072, '7')},
                  "tervane-cli search: --n1: expected MIN-MAX or N, whole numbers of teeth from 1 "
@@ -126,12 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
                               5)},
                  "tervane-cli search: --max: expected a whole number from 0 to 1000000, got "
                  "'12\\x009\\x7f'"},
-        BadInput{"BytesThatAreNoUtf8AndC1ControlsAreEscaped",
-                 {"search", "--target",
-                  "\xff\xc3(\xc2\x9b"
-                  "31m\xc3\xa9"},
-                 "tervane-cli search: --target: expected a number from 1 to 99000, got "
-                 "'\\xff\\xc3(\\u009b31m\xc3\xa9'"},
+        BadInput{
+            "BytesThatAreNoUtf8AndC1ControlsAreEscaped",
+            {"search", "--target",
+             "\xff\xc3(\xc2\x9b"
+             "31m\xc3\xa9"},
+            "tervane-cli search: --target: expected a number or a fraction p/q from 1/99000 to "
+            "99000, got "
+            "'\\xff\\xc3(\\u009b31m\xc3\xa9'"},
         BadInput{
             "BidiOverrideIsEscaped",
             {"search", "--config",
@@ -150,10 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ConfigMinusZero",
                  {"search", "--config", "-0"},
                  "tervane-cli search: --config: expected one of " + kConfigs + ", got '-0'"},
-        BadInput{"TargetMinusZeroIsANumberNotAboveZero",
-                 {"search", "--target", "-0"},
-                 "tervane-cli search: --target: expected a number from 1 to 99000, got '-0', "
-                 "which is not above 0"},
+        BadInput{
+            "TargetMinusZeroIsANumberNotAboveZero",
+            {"search", "--target", "-0"},
+            "tervane-cli search: --target: expected a number or a fraction p/q from 1/99000 to "
+            "99000, got '-0', "
+            "which is not above 0"},
         BadInput{"GearsTargetMinusZeroIsNotAboveZero",
                  {"gears", "--set", "20-80/5", "--target", "-0"},
                  "tervane-cli gears: --target: the reduction must be above 0"},

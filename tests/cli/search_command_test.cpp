@@ -115,13 +115,20 @@ TEST_P(SearchRefusal, IsRefusedBeforeAnySearchNamingTheOption) {
 INSTANTIATE_TEST_SUITE_P(
     BadValues, SearchRefusal,
     ::testing::Values(
-        Refusal{
-            "TargetBelowOne", {"--target", "0.5"}, "--target: expected a number from 1 to 99000"},
-        Refusal{"TargetJustBelowOne", {"--target", "0.999"}, "--target"},
+        Refusal{"TargetBelowTheLeastStepUp",
+                {"--target", "0.00001"},
+                "--target: expected a number or a fraction p/q from 1/99000 to 99000"},
+        Refusal{"TargetJustBelowTheLeastStepUp", {"--target", "1/99001"}, "--target"},
         Refusal{"TargetAboveBound", {"--target", "99000.5"}, "--target"},
         Refusal{"TargetNaN", {"--target", "nan"}, "--target"},
         Refusal{"TargetInfinite", {"--target", "inf"}, "--target"},
         Refusal{"TargetTrailingText", {"--target", "2.0x"}, "--target"},
+        Refusal{"TargetFractionAboveBound", {"--target", "99001/1"}, "--target"},
+        Refusal{"TargetFractionOverZero", {"--target", "1/0"}, "--target"},
+        Refusal{"TargetFractionNotWhole", {"--target", "1.5/3"}, "--target"},
+        Refusal{"TargetFractionNegative", {"--target", "-1/60"}, "--target"},
+        Refusal{"TargetFractionTwoSlashes", {"--target", "1/6/0"}, "--target"},
+        Refusal{"TargetFractionTermTooLarge", {"--target", "1/10000000000000"}, "--target"},
         Refusal{"RangeNegative", {"--range", "-0.001"}, "--range: expected a number from 0 to 500"},
         Refusal{"RangeAboveBound", {"--range", "500.01"}, "--range"},
         Refusal{"MaxAboveBound", {"--max", "1000001"}, "--max: expected a whole number from 0"},
