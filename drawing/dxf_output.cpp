@@ -48,9 +48,8 @@ private:
         if (!std::isfinite(value) || value == 0.0)
             return "0.0";
         std::array<char, 64> digits{};
-        const auto [end, ec] =
-            std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                          std::chars_format::fixed, 6);
+        const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                             std::chars_format::fixed, 6);
         if (ec != std::errc())
             return "0.0";
         std::string text(digits.data(), end);
@@ -151,8 +150,12 @@ DxfFile RenderTrainDrawingDxf(const TrainDrawing& drawing) {
                         std::to_string(static_cast<long>(kMaxDxfPoints)) + " in all)"};
     const double scale = drawing.unit == ToothSizeUnit::Module ? 1.0 : kMillimetresPerInch;
     // Millimetres, y up.
-    const auto x = [scale](Point2 p) { return p.x * scale; };
-    const auto y = [scale](Point2 p) { return p.y == 0.0 ? 0.0 : -p.y * scale; };
+    const auto x = [scale](Point2 p) {
+        return p.x * scale;
+    };
+    const auto y = [scale](Point2 p) {
+        return p.y == 0.0 ? 0.0 : -p.y * scale;
+    };
     try {
         DL_Dxf dxf;
         MemoryWriter dw;
@@ -179,10 +182,9 @@ DxfFile RenderTrainDrawingDxf(const TrainDrawing& drawing) {
             const double cx = x(gear.centre);
             const double cy = y(gear.centre);
             const int shaft = ShaftOfGear(gear.gear);
-            const double bore =
-                shaft < static_cast<int>(drawing.shafts.size())
-                    ? drawing.shafts[static_cast<std::size_t>(shaft)].radius * scale
-                    : 0.0;
+            const double bore = shaft < static_cast<int>(drawing.shafts.size())
+                                    ? drawing.shafts[static_cast<std::size_t>(shaft)].radius * scale
+                                    : 0.0;
             dxf.writePoint(dw, DL_PointData(cx, cy), layer);
             if (bore > 0.0) {
                 const double arm = 0.5 * bore;
