@@ -21,8 +21,7 @@ double SegmentDistance(Point2 p, Point2 a, Point2 b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double length2 = dx * dx + dy * dy;
     const double t =
-        length2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0)
-                      : 0.0;
+        length2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
@@ -45,9 +44,9 @@ TEST_P(DxfOutlines, FollowTheirFormsWithinTheTolerance) {
     const ToleranceCase& c = GetParam();
     TrainOptions options;
     options.form = c.form;
-    const TrainCheck train = CheckTrain(GearTrainConfig::SingleReduction,
-                                        {c.teeth1, c.teeth2, 20, 20, 20, 20}, c.toothSize, c.unit,
-                                        20.0, options);
+    const TrainCheck train =
+        CheckTrain(GearTrainConfig::SingleReduction, {c.teeth1, c.teeth2, 20, 20, 20, 20},
+                   c.toothSize, c.unit, 20.0, options);
     const TrainDrawing drawing = BuildDxfDrawing(train);
     ASSERT_EQ(drawing.gears.size(), 2u);
     const double tolerance =
@@ -70,8 +69,8 @@ TEST_P(DxfOutlines, FollowTheirFormsWithinTheTolerance) {
         for (std::size_t i = 0; i <= referenceTooth; ++i) {
             double nearest = std::numeric_limits<double>::infinity();
             for (std::size_t j = 0; j <= drawnTooth; ++j)
-                nearest = std::min(nearest, SegmentDistance(reference[i], gear.outline[j],
-                                                            gear.outline[j + 1]));
+                nearest = std::min(
+                    nearest, SegmentDistance(reference[i], gear.outline[j], gear.outline[j + 1]));
             worst = std::max(worst, nearest);
         }
         EXPECT_LE(worst, tolerance);
@@ -95,14 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ToothSizeUnit::Module},
         ToleranceCase{"ClockPairInPitch", ToothFormKind::Cycloidal, 64, 8, 24.0,
                       ToothSizeUnit::DiametralPitch}),
-    [](const ::testing::TestParamInfo<ToleranceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ToleranceCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(DxfDrawing, BoresAreTheShaftRadiusOfTheOptions) {
     TrainOptions options;
     options.shaftRadius = 2.5;  // modules
-    const TrainCheck train = CheckTrain(GearTrainConfig::DoubleReduction,
-                                        {20, 40, 18, 36, 20, 20}, 2.0, ToothSizeUnit::Module, 20.0,
-                                        options);
+    const TrainCheck train = CheckTrain(GearTrainConfig::DoubleReduction, {20, 40, 18, 36, 20, 20},
+                                        2.0, ToothSizeUnit::Module, 20.0, options);
     const TrainDrawing drawing = BuildDxfDrawing(train);
     ASSERT_EQ(drawing.shafts.size(), 3u);
     for (const DrawnShaft& shaft : drawing.shafts)
