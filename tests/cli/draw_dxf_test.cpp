@@ -39,9 +39,8 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
     static std::size_t Entries(const std::filesystem::path& folder) {
-        return static_cast<std::size_t>(
-            std::distance(std::filesystem::directory_iterator(folder),
-                          std::filesystem::directory_iterator()));
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                      std::filesystem::directory_iterator()));
     }
 
     std::filesystem::path m_dir;
@@ -50,11 +49,11 @@ protected:
 TEST_F(DrawDxf, WritesTheDxfWriterBytesForEitherCaseOfTheExtension) {
     TrainOptions options;
     options.form = ToothFormKind::Cycloidal;
-    const std::string expected = RenderTrainDrawingDxf(
-                                     BuildDxfDrawing(CheckTrain(
-                                         GearTrainConfig::SingleReduction, {48, 8, 20, 20, 20, 20},
-                                         1.0, ToothSizeUnit::Module, 20.0, options)))
-                                     .bytes;
+    const std::string expected =
+        RenderTrainDrawingDxf(
+            BuildDxfDrawing(CheckTrain(GearTrainConfig::SingleReduction, {48, 8, 20, 20, 20, 20},
+                                       1.0, ToothSizeUnit::Module, 20.0, options)))
+            .bytes;
     ASSERT_THAT(expected, HasSubstr("N1_48"));
     for (const char* name : {"clock.dxf", "CLOCK.DXF"}) {
         SCOPED_TRACE(name);
@@ -68,9 +67,8 @@ TEST_F(DrawDxf, WritesTheDxfWriterBytesForEitherCaseOfTheExtension) {
 }
 
 TEST_F(DrawDxf, AnOtherExtensionIsRefusedNamingDxf) {
-    const CliRun run =
-        RunTool({"draw", "--teeth", "20", "40", "--module", "1", "--output",
-                 (m_dir / "train.dwg").string()});
+    const CliRun run = RunTool({"draw", "--teeth", "20", "40", "--module", "1", "--output",
+                                (m_dir / "train.dwg").string()});
     EXPECT_EQ(run.status, 2);
     EXPECT_THAT(run.err, HasSubstr("expected a file name ending in .svg, .png, .pdf or .dxf"));
     EXPECT_EQ(Entries(m_dir), 0u);
@@ -82,8 +80,8 @@ TEST_F(DrawDxf, ATrainTooLargeForTheFileKeepsTheOldFile) {
     const std::filesystem::path target = m_dir / "wheel.dxf";
     const std::string old = "the DXF that was there";
     Write(target, old);
-    const CliRun run = RunTool({"draw", "--teeth", "32767", "32767", "--module", "1", "--output",
-                                target.string()});
+    const CliRun run = RunTool(
+        {"draw", "--teeth", "32767", "32767", "--module", "1", "--output", target.string()});
     EXPECT_EQ(run.status, 3);
     EXPECT_THAT(run.err, HasSubstr("N1: its 32767 teeth need more outline points than a DXF"));
     EXPECT_EQ(Read(target), old);
@@ -100,8 +98,8 @@ TEST_F(DrawDxf, OnAFullDiskTheOldFileStays) {
     const std::string old = "the DXF that was there";
     const std::filesystem::path target = disk / "train.dxf";
     Write(target, old);
-    const CliRun run = RunTool({"draw", "--teeth", "60", "20", "--module", "1", "--output",
-                                target.string()});
+    const CliRun run =
+        RunTool({"draw", "--teeth", "60", "20", "--module", "1", "--output", target.string()});
     const std::string kept = Read(target);
     const std::size_t left = Entries(disk);
     ::umount(disk.c_str());
