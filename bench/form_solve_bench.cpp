@@ -6,10 +6,10 @@
 // QT_QPA_PLATFORM says otherwise. The goal is under 50 ms per click.
 #include "form/configurations.h"
 #include "form/quadrel_view.h"
-#include "framework/beep.h"
 #include "framework/controls.h"
-#include "framework/modal_runner.h"
 #include "res/resource_ids.h"
+#include "tests/support/recording_beeper.h"
+#include "tests/support/scripted_modal_runner.h"
 #include "widgets/tint_button.h"
 
 #include <benchmark/benchmark.h>

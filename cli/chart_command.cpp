@@ -1,6 +1,7 @@
 #include "cli/chart_command.h"
 
 #include "cli/change_gear_options.h"
+#include "cli/interrupt.h"
 #include "geometry/mesh_check.h"
 #include "report/output_sink.h"
 #include "report/thread_chart.h"
@@ -15,30 +16,6 @@ namespace tervane::cli {
 namespace {
 
 constexpr const char* kWho = "tervane-cli chart";
-
-volatile std::sig_atomic_t g_chartInterrupted = 0;
-
-extern "C" void OnChartInterrupt(int) {
-    g_chartInterrupted = 1;
-}
-
-// Ctrl-C asks the running chart to stop; the rows so far are written.
-class ChartInterruptGuard {
-public:
-    ChartInterruptGuard() {
-        g_chartInterrupted = 0;
-        struct sigaction action {};
-        action.sa_handler = OnChartInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_previous);
-    }
-    ~ChartInterruptGuard() { sigaction(SIGINT, &m_previous, nullptr); }
-    ChartInterruptGuard(const ChartInterruptGuard&) = delete;
-    ChartInterruptGuard& operator=(const ChartInterruptGuard&) = delete;
-
-private:
-    struct sigaction m_previous {};
-};
 
 struct ChartOptions : ChangeGearOptions {
     std::string threads;
@@ -72,12 +49,12 @@ int RunChart(ChartOptions options, const Streams& streams) {
 
     ChangeGearHooks hooks;
     hooks.stop = [] {
-        return g_chartInterrupted != 0;
+        return Interrupted();
     };
     report::PreparedChangeGears refused;
     report::ThreadChart chart;
     {
-        ChartInterruptGuard interrupt;
+        InterruptGuard interrupt;
         chart = report::BuildThreadChart(options.request, threads, options.fewestChanges,
                                          MinimumTeethWithoutUndercut(ChartOptions::kPressureAngle),
                                          hooks, refused);
@@ -95,7 +72,7 @@ int RunChart(ChartOptions options, const Streams& streams) {
         return kExitOutputLost;
     }
     streams.err << report::ThreadChartSummary(chart) << '\n';
-    if (g_chartInterrupted && chart.stopped)
+    if (Interrupted() && chart.stopped)
         return kExitInterrupted;
     for (const report::ChartRow& row : chart.rows)
         if (row.charted)

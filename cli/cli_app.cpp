@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <new>
 
 namespace tervane::cli {
 
@@ -95,7 +96,19 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
             message += " and " + std::to_string(extras.size() - shown) + " more";
         return Refuse(streams, message);
     }
-    return runner ? runner(streams) : kExitRefused;
+    if (!runner)
+        return kExitRefused;
+    // A problem whose tables or answers outgrow the memory is refused as too
+    // large; the searches' workers hand what they throw to this thread.
+    try {
+        return runner(streams);
+    } catch (const std::bad_alloc&) {
+        const std::vector<CLI::App*> chosen = app.get_subcommands();
+        streams.err << "tervane-cli"
+                    << (chosen.empty() ? std::string() : " " + chosen.front()->get_name())
+                    << ": the problem is too large for the memory available\n";
+        return kExitRefused;
+    }
 }
 
 }  // namespace tervane::cli

@@ -1,6 +1,7 @@
 #include "cli/gears_command.h"
 
 #include "cli/change_gear_options.h"
+#include "cli/interrupt.h"
 #include "cli/option_values.h"
 #include "geometry/mesh_check.h"
 #include "report/change_gears_output.h"
@@ -14,30 +15,6 @@
 namespace tervane::cli {
 
 namespace {
-
-volatile std::sig_atomic_t g_gearsInterrupted = 0;
-
-extern "C" void OnGearsInterrupt(int) {
-    g_gearsInterrupted = 1;
-}
-
-// Ctrl-C asks the running search to stop; what was found so far is written.
-class GearsInterruptGuard {
-public:
-    GearsInterruptGuard() {
-        g_gearsInterrupted = 0;
-        struct sigaction action {};
-        action.sa_handler = OnGearsInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_previous);
-    }
-    ~GearsInterruptGuard() { sigaction(SIGINT, &m_previous, nullptr); }
-    GearsInterruptGuard(const GearsInterruptGuard&) = delete;
-    GearsInterruptGuard& operator=(const GearsInterruptGuard&) = delete;
-
-private:
-    struct sigaction m_previous {};
-};
 
 struct GearsOptions : ChangeGearOptions {
     // The undercut limit is that of full-depth teeth at 20 degrees.
@@ -70,7 +47,7 @@ int RunGears(GearsOptions options, const Streams& streams) {
     int lastPercent = -1;
     ChangeGearHooks hooks;
     hooks.stop = [] {
-        return g_gearsInterrupted != 0;
+        return Interrupted();
     };
     if (streams.errIsTerminal) {
         hooks.progress = [&](int percent, std::int64_t) {
@@ -84,7 +61,7 @@ int RunGears(GearsOptions options, const Streams& streams) {
         };
     }
     {
-        GearsInterruptGuard interrupt;
+        InterruptGuard interrupt;
         if (result.prepared.buy) {
             result.buy = WhichGearToBuy(result.prepared.problem, result.prepared.buy->first,
                                         result.prepared.buy->second, hooks);
@@ -104,7 +81,7 @@ int RunGears(GearsOptions options, const Streams& streams) {
         return kExitOutputLost;
     }
     streams.err << report::ChangeGearSummary(result) << '\n';
-    if (g_gearsInterrupted && result.result.stopped)
+    if (Interrupted() && result.result.stopped)
         return kExitInterrupted;
     const bool any = result.buy ? !result.buy->options.empty() : result.result.found > 0;
     return any ? kExitSolutions : kExitNone;

@@ -1,5 +1,6 @@
 #include "cli/search_command.h"
 
+#include "cli/interrupt.h"
 #include "cli/mesh_options.h"
 #include "cli/option_values.h"
 #include "report/mesh_columns.h"
@@ -29,40 +30,16 @@ using report::WriteSolutions;
 
 namespace {
 
-// Set by the signal handler on whichever thread takes the signal, read by
-// the search's stop poll on the caller's thread.
-std::atomic<bool> g_interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets it");
-
-extern "C" void OnInterrupt(int) {
-    g_interrupted.store(true, std::memory_order_relaxed);
-}
-
-// Ctrl-C asks the running search to stop; outside a search it acts as usual.
-class InterruptGuard {
-public:
-    InterruptGuard() {
-        g_interrupted.store(false);
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_previous);
-    }
-    ~InterruptGuard() { sigaction(SIGINT, &m_previous, nullptr); }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-private:
-    struct sigaction m_previous {};
-};
-
 class CliSearchHooks final : public SearchHooks {
 public:
     explicit CliSearchHooks(std::ostream* progress) : m_progress(progress) {}
 
-    bool ShouldStop() override { return g_interrupted.load(std::memory_order_relaxed); }
-    // Ctrl-C is noticed within a few thousand polls, microseconds apart.
-    std::int64_t StopPollInterval() const override { return 4096; }
+    bool ShouldStop() override { return Interrupted(); }
+    // The loops poll once per combination of N1 to N4, and where the search
+    // skips most of them, millions of polls pass in a millisecond: Ctrl-C is
+    // still noticed within about a millisecond at one poll in 2^20, and the
+    // calls no longer cost a search over 1..2000 most of its time.
+    std::int64_t StopPollInterval() const override { return std::int64_t{1} << 20; }
 
     void ReportProgress(int percent) override {
         if (!m_progress || percent == m_lastPercent)
@@ -234,7 +211,7 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
     if (mesh.check)
         streams.err << MeshSummaryLine(tally) << '\n';
 
-    if (report.result.outcome == SearchOutcome::Stopped && g_interrupted)
+    if (report.result.outcome == SearchOutcome::Stopped && Interrupted())
         return kExitInterrupted;
     return report.solutions.empty() ? kExitNone : kExitSolutions;
 }

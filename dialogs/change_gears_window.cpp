@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -29,9 +31,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace tervane {
 
@@ -69,14 +74,33 @@ QString Full(double value) {
 
 }  // namespace
 
+// The worker hands its progress over in atomics and its outcome in the
+// fields below, read only after it has been joined; its calls to the window
+// are queued by name. So nothing it allocates crosses to the window's
+// thread through Qt's event queue, whose locking ThreadSanitizer cannot see.
 struct CChangeGearsWindow::State {
     std::optional<report::ChangeGearReport> report;
     std::atomic<bool> stopRequested{false};
+    std::atomic<int> percent{0};
+    std::atomic<std::int64_t> found{0};
+    std::shared_ptr<report::ChangeGearReport> outcome;  // set by the worker
+    QString failure;                                    // set by the worker
     std::thread worker;
+    Searches searches{SearchChangeGears, WhichGearToBuy};
 };
 
 bool CChangeGearsWindow::Running() const {
     return m_state->worker.joinable();
+}
+
+void CChangeGearsWindow::SetSearches(Searches searches) {
+    if (Running())
+        return;
+    if (!searches.search)
+        searches.search = SearchChangeGears;
+    if (!searches.buy)
+        searches.buy = WhichGearToBuy;
+    m_state->searches = std::move(searches);
 }
 
 const report::ChangeGearReport* CChangeGearsWindow::Report() const {
@@ -297,36 +321,98 @@ void CChangeGearsWindow::OnStop() {
     m_state->stopRequested = true;
 }
 
+void CChangeGearsWindow::closeEvent(QCloseEvent* event) {
+    // The worker polls the flag; its result arrives (and the window shows
+    // it) after the window has gone.
+    m_state->stopRequested = true;
+    QWidget::closeEvent(event);
+}
+
+void CChangeGearsWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+namespace {
+
+// What the worker's search threw, as the window says it. Nothing thrown
+// there may reach std::terminate: the program goes on, the window with it.
+QString FailureMessage(std::exception_ptr thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("The search failed: the set is too large for the memory available.");
+    } catch (const std::exception& e) {
+        return QStringLiteral("The search failed: %1").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+    }
+    return QStringLiteral("The search failed.");
+}
+
+}  // namespace
+
 void CChangeGearsWindow::Start(report::PreparedChangeGears&& prepared, bool buy) {
     m_state->stopRequested = false;
+    m_state->percent = 0;
+    m_state->found = 0;
+    m_state->outcome.reset();
+    m_state->failure.clear();
     m_progress->setValue(0);
     m_count->setText(QStringLiteral("0 found"));
     m_status->setText(buy ? QStringLiteral("Trying each gear to buy...")
                           : QStringLiteral("Searching..."));
     SetRunning(true);
     State* state = m_state.get();
-    m_state->worker = std::thread([this, state, prepared = std::move(prepared), buy]() mutable {
-        ChangeGearHooks hooks;
-        hooks.stop = [state] {
-            return state->stopRequested.load(std::memory_order_relaxed);
-        };
-        hooks.progress = [this](int percent, std::int64_t found) {
-            QMetaObject::invokeMethod(
-                this, [this, percent, found] { OnProgress(percent, found); }, Qt::QueuedConnection);
-        };
-        auto result = std::make_shared<report::ChangeGearReport>();
-        result->prepared = std::move(prepared);
-        if (buy) {
-            result->buy = WhichGearToBuy(result->prepared.problem, result->prepared.buy->first,
-                                         result->prepared.buy->second, hooks);
-            result->result.decidedExactly = result->buy->decidedExactly;
-            result->result.stopped = result->buy->stopped;
-        } else {
-            result->result = SearchChangeGears(result->prepared.problem, hooks);
+    m_state->worker = std::thread([this, state, prepared = std::move(prepared), buy,
+                                   searches = m_state->searches]() mutable {
+        try {
+            ChangeGearHooks hooks;
+            hooks.stop = [state] {
+                return state->stopRequested.load(std::memory_order_relaxed);
+            };
+            hooks.progress = [this, state](int percent, std::int64_t found) {
+                state->percent.store(percent, std::memory_order_relaxed);
+                state->found.store(found, std::memory_order_relaxed);
+                QMetaObject::invokeMethod(this, "TakeWorkerProgress", Qt::QueuedConnection);
+            };
+            auto result = std::make_shared<report::ChangeGearReport>();
+            result->prepared = std::move(prepared);
+            if (buy) {
+                result->buy = searches.buy(result->prepared.problem, result->prepared.buy->first,
+                                           result->prepared.buy->second, hooks);
+                result->result.decidedExactly = result->buy->decidedExactly;
+                result->result.stopped = result->buy->stopped;
+            } else {
+                result->result = searches.search(result->prepared.problem, hooks);
+            }
+            state->outcome = std::move(result);
+        } catch (...) {
+            state->outcome.reset();
+            try {
+                state->failure = FailureMessage(std::current_exception());
+            } catch (...) {
+                // No memory left even for the message: the window's own.
+            }
         }
-        QMetaObject::invokeMethod(
-            this, [this, result] { OnDone(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "TakeWorkerOutcome", Qt::QueuedConnection);
     });
+}
+
+void CChangeGearsWindow::TakeWorkerProgress() {
+    OnProgress(m_state->percent.load(std::memory_order_relaxed),
+               m_state->found.load(std::memory_order_relaxed));
+}
+
+void CChangeGearsWindow::TakeWorkerOutcome() {
+    if (m_state->worker.joinable())
+        m_state->worker.join();
+    if (m_state->outcome)
+        OnDone(std::exchange(m_state->outcome, nullptr));
+    else
+        OnFailed(std::exchange(m_state->failure, QString()));
 }
 
 void CChangeGearsWindow::OnProgress(int percent, qint64 found) {
@@ -350,6 +436,19 @@ void CChangeGearsWindow::OnDone(const std::shared_ptr<report::ChangeGearReport>&
     m_status->setText(summary);
     FillTable();
     SetRunning(false);
+    emit searchFinished();
+}
+
+void CChangeGearsWindow::OnFailed(const QString& said) {
+    if (m_state->worker.joinable())
+        m_state->worker.join();
+    const QString message = said.isEmpty() ? QStringLiteral("The search failed.") : said;
+    m_status->setText(message);
+    SetRunning(false);
+    // Said in a box only to a user who is looking; a closed window keeps it
+    // in its status line for the next time it opens.
+    if (isVisible())
+        MessageBox(message, QMessageBox::Warning, this);
     emit searchFinished();
 }
 

@@ -22,10 +22,13 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -41,6 +44,10 @@ class ChangeGearsWindow;
 namespace tervane {
 
 enum class TrainShape;
+struct BuyAnswer;
+struct ChangeGearHooks;
+struct ChangeGearProblem;
+struct ChangeGearResult;
 struct ChangeGearTrain;
 namespace report {
 struct ChangeGearReport;
@@ -62,6 +69,16 @@ public:
     void SetFormTarget(double target);
 
     bool Running() const;
+    // The two searches the worker runs: the solver's (SearchChangeGears,
+    // WhichGearToBuy) where empty. A test puts in one that throws, say. Set
+    // them while no search runs.
+    struct Searches {
+        std::function<ChangeGearResult(const ChangeGearProblem&, const ChangeGearHooks&)> search;
+        std::function<BuyAnswer(const ChangeGearProblem&, int first, int last,
+                                const ChangeGearHooks&)>
+            buy;
+    };
+    void SetSearches(Searches searches);
     // The last finished search or advice, as the table shows it; null
     // before the first.
     const report::ChangeGearReport* Report() const;
@@ -117,10 +134,17 @@ public:
     static constexpr const char* kSetsKey = "ChangeGearSets";
 
 Q_SIGNALS:
-    // A search or advice has ended (finished or stopped) and is shown.
+    // A search or advice has ended (finished, stopped or failed) and is shown.
     void searchFinished();
     // Show in Gear Train on a selected row.
     void showTrainRequested(tervane::GearTrainConfig config, tervane::ToothCounts teeth);
+
+protected:
+    // Closing the window (the close box, Escape) stops a search that runs;
+    // what it found by then is shown, marked as stopped, when the window
+    // opens again.
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnSolve();
@@ -140,6 +164,12 @@ private:
     void Start(report::PreparedChangeGears&& prepared, bool buy);
     void OnProgress(int percent, qint64 found);
     void OnDone(const std::shared_ptr<report::ChangeGearReport>& report);
+    // The worker's search threw: the last report stays, the message says why.
+    void OnFailed(const QString& message);
+    // Queued by the worker, by name: the count so far, and the end (what it
+    // left in the state is read after joining it).
+    Q_INVOKABLE void TakeWorkerProgress();
+    Q_INVOKABLE void TakeWorkerOutcome();
     void SetRunning(bool running);
     void FillTable();
     void LoadSetNames();

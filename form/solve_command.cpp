@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 
+#include <new>
+
 namespace tervane {
 
 namespace {
@@ -72,10 +74,21 @@ void CQuadrelView::OnSolve() {
         // What the window processes meanwhile reaches none of the form's
         // handlers (a focus lost with the window's activation, for one).
         const ControlHost::ExchangeScope muted(Controls());
-        // On every core; the hooks are called on this (the GUI) thread.
-        const SearchResult result = SearchGearTrains(input, hooks, AvailableThreads());
-        m_listedOutcome = result.outcome;
-        ApplyEndState(input, result.end);
+        // On every core; the hooks are called on this (the GUI) thread. A
+        // worker that runs out of memory hands it here: the program goes on.
+        try {
+            const SearchResult result = SearchGearTrains(input, hooks, AvailableThreads());
+            m_listedOutcome = result.outcome;
+            ApplyEndState(input, result.end);
+        } catch (const std::bad_alloc&) {
+            m_solutionList->clear();
+            m_solutionsFound = 0;
+            m_progressBar->setValue(0);
+            MessageBox(QStringLiteral("The search needs more memory than is available. Narrow "
+                                      "the tooth ranges and solve again."),
+                       QMessageBox::Warning);
+            return;
+        }
     }
     m_listedConfig = m_config;
     m_listedTarget = m_targetReduction;

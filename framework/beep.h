@@ -9,9 +9,6 @@
 // request states what was meant and a recording Beeper can check it.
 #pragma once
 
-#include <functional>
-#include <vector>
-
 namespace tervane {
 
 class Beeper {
@@ -24,26 +21,6 @@ public:
 class SystemBeeper final : public Beeper {
 public:
     void Beep(int frequencyHz, int durationMs) override;
-};
-
-// Test beeper: records each request, and calls onBeep (if set) as it comes,
-// so a test can note what else had happened by then.
-class RecordingBeeper final : public Beeper {
-public:
-    struct Request {
-        int frequencyHz = 0;
-        int durationMs = 0;
-        friend bool operator==(const Request&, const Request&) = default;
-    };
-
-    void Beep(int frequencyHz, int durationMs) override {
-        requests.push_back({frequencyHz, durationMs});
-        if (onBeep)
-            onBeep();
-    }
-
-    std::vector<Request> requests;
-    std::function<void()> onBeep;
 };
 
 // A SystemBeeper unless a test installed another with ScopedBeeper.

@@ -1,16 +1,11 @@
 // The one seam every modal run passes through: Dialog::DoModal and
 // MessageBox hand their window to the current ModalRunner. The program runs
-// exec(); tests install a ScriptedModalRunner (ScopedModalRunner) that
-// records what was asked for and answers from a plan, with no event loop.
+// exec(); tests install one of their own (ScopedModalRunner) that records
+// what was asked for and answers from a plan, with no event loop.
 #pragma once
 
 #include <QMessageBox>
 #include <QString>
-
-#include <deque>
-#include <functional>
-#include <optional>
-#include <vector>
 
 class QDialog;
 
@@ -55,39 +50,6 @@ public:
 
 private:
     ModalRunner* m_previous;
-};
-
-// Test runner. Each run takes the next planned answer (or a default one):
-// it records the request, runs the answer's action on the window (which may
-// click its buttons; an action that ends a Dialog sets its end code), and
-// returns the answer's result if it has one, else the end code the action
-// produced, else kIdOk for a message box and kIdCancel for a dialog.
-class ScriptedModalRunner final : public ModalRunner {
-public:
-    struct Answer {
-        std::optional<int> result;
-        std::function<void(QDialog&)> action;
-    };
-
-    void Plan(Answer answer) { m_plan.push_back(std::move(answer)); }
-    void PlanResult(int result) { Plan({result, {}}); }
-    void PlanAction(std::function<void(QDialog&)> action) {
-        Plan({std::nullopt, std::move(action)});
-    }
-
-    int Run(QDialog& window, const ModalRequest& request) override;
-
-    const std::vector<ModalRequest>& Requests() const { return m_requests; }
-    // Message box texts in order, the most common thing a test checks.
-    std::vector<QString> MessageTexts() const;
-    void Clear() {
-        m_requests.clear();
-        m_plan.clear();
-    }
-
-private:
-    std::deque<Answer> m_plan;
-    std::vector<ModalRequest> m_requests;
 };
 
 // A message box captioned with the application title (string 57344), white

@@ -20,17 +20,6 @@ double ModuleLength(double toothSize, ToothSizeUnit unit) {
     return unit == ToothSizeUnit::Module ? toothSize : 1.0 / toothSize;
 }
 
-double Distance(Point2 a, Point2 b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-Point2 Step(Point2 from, double distance, double direction) {
-    // The straight line needs no trigonometry (and gets exact sums).
-    if (direction == 0.0)
-        return {from.x + distance, from.y};
-    return {from.x + distance * std::cos(direction), from.y + distance * std::sin(direction)};
-}
-
 // The outer radius of gear g, from its mesh's geometry.
 double OuterRadius(const TrainCheck& train, int g) {
     const GearPairGeometry& geometry = train.meshes[static_cast<std::size_t>(g / 2)].geometry;
@@ -52,15 +41,16 @@ double Clearance(const TrainCheck& train, int shaft, Point2 at, int gears) {
             const int other = ShaftOfGear(g);
             if (other >= shaft - 1 || !std::isfinite(OuterRadius(train, g)))
                 continue;
-            const double d = Distance(at, train.shafts[other]);
+            const double d = ShaftDistance(at, train.shafts[other]);
             clearance = std::min(clearance, d - rh - OuterRadius(train, g));
         }
         for (int s = 0; s < shaft - 1; ++s)
-            clearance = std::min(clearance, Distance(at, train.shafts[s]) - rh - train.shaftRadius);
+            clearance =
+                std::min(clearance, ShaftDistance(at, train.shafts[s]) - rh - train.shaftRadius);
     }
     for (int g = 0; g < gears; ++g)
         if (ShaftOfGear(g) < shaft - 1 && std::isfinite(OuterRadius(train, g)))
-            clearance = std::min(clearance, Distance(at, train.shafts[ShaftOfGear(g)]) -
+            clearance = std::min(clearance, ShaftDistance(at, train.shafts[ShaftOfGear(g)]) -
                                                 OuterRadius(train, g) - train.shaftRadius);
     return clearance;
 }
@@ -82,10 +72,10 @@ double FoldDirection(const TrainCheck& train, int m, double distance, int gears)
         // smaller turn.
         const int step = (k + 1) / 2 * (k % 2 == 1 ? 1 : -1);
         const double direction = previous + step * (2.0 * std::numbers::pi / kFoldSteps);
-        const Point2 at = Step(from, distance, step == 0 ? previous : direction);
+        const Point2 at = StepFrom(from, distance, step == 0 ? previous : direction);
         if (Clearance(train, m + 1, at, gears) < margin)
             continue;
-        const double spread = Distance(at, train.shafts[m - 1]);
+        const double spread = ShaftDistance(at, train.shafts[m - 1]);
         if (!found || spread < bestSpread - 1e-9 * distance) {
             found = true;
             best = step == 0 ? previous : direction;
@@ -110,7 +100,7 @@ void FindClashes(TrainCheck& train, int gears) {
         for (int s = 0; s < sound; ++s) {
             if (s == own)
                 continue;
-            const double distance = Distance(train.shafts[own], train.shafts[s]);
+            const double distance = ShaftDistance(train.shafts[own], train.shafts[s]);
             if (ReachesShaft(OuterRadius(train, g), train.shaftRadius, distance))
                 train.clashes.push_back({g, s, distance, needed});
         }
@@ -202,7 +192,7 @@ TrainCheck CheckTrain(GearTrainConfig config, const ToothCounts& teeth, double t
         const double direction = train.options.directions[m];
         if (!std::isfinite(direction))
             break;
-        const Point2 next = Step(train.shafts[m], distance, direction);
+        const Point2 next = StepFrom(train.shafts[m], distance, direction);
         if (!std::isfinite(next.x) || !std::isfinite(next.y))
             break;
         train.shafts[m + 1] = next;

@@ -9,6 +9,7 @@
 #include "solver/gear_train.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,20 @@ struct ShaftClash {
     double distance = 0.0;
     double needed = 0.0;  // outer radius plus shaft radius
 };
+
+// The distance between two shafts' centres.
+inline double ShaftDistance(Point2 a, Point2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The centre `distance` from `from` in `direction` (radians from +x
+// towards +y). The straight line needs no trigonometry, and so gets exact
+// sums.
+inline Point2 StepFrom(Point2 from, double distance, double direction) {
+    if (direction == 0.0)
+        return {from.x + distance, from.y};
+    return {from.x + distance * std::cos(direction), from.y + distance * std::sin(direction)};
+}
 
 // The clearance rule every check of a layout asks: a gear reaches a shaft
 // it does not sit on when its outer radius plus the shaft's radius is more

@@ -12,18 +12,6 @@ namespace {
 // 1.875 degrees from straight on to straight back.
 constexpr int kTurnSteps = 96;
 
-double Distance(Point2 a, Point2 b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-Point2 Step(Point2 from, double distance, double direction) {
-    // The straight line needs no trigonometry (and gets exact sums), as in
-    // the train check's own layouts.
-    if (direction == 0.0)
-        return {from.x + distance, from.y};
-    return {from.x + distance * std::cos(direction), from.y + distance * std::sin(direction)};
-}
-
 using Shafts = std::array<Point2, kMaxMeshes + 1>;
 using OuterRadii = std::array<double, 2 * kMaxMeshes>;
 
@@ -41,7 +29,7 @@ Room RoomOf(const Shafts& shafts, int meshes, const OuterRadii& outer, double sh
         for (int s = 0; s <= meshes; ++s) {
             if (s == own)
                 continue;
-            const double d = Distance(shafts[own], shafts[s]);
+            const double d = ShaftDistance(shafts[own], shafts[s]);
             room.least = std::min(room.least, d - outer[g] - shaftRadius);
             room.clash = room.clash || ReachesShaft(outer[g], shaftRadius, d);
         }
@@ -128,10 +116,10 @@ std::optional<TrainFit> TrainFitter::Fit(const ToothCounts& teeth, int meshes,
         const double cosine =
             std::clamp((c[0] * c[0] + c[1] * c[1] - most * most) / (2.0 * c[0] * c[1]), -1.0, 1.0);
         fit.directions[1] = std::numbers::pi - std::acos(cosine);
-        shafts[2] = Step(shafts[1], c[1], fit.directions[1]);
+        shafts[2] = StepFrom(shafts[1], c[1], fit.directions[1]);
         if (RoomOf(shafts, meshes, outer, m_shaftRadius).clash)
             return std::nullopt;
-        fit.reach = Distance(shafts[0], shafts[2]);
+        fit.reach = ShaftDistance(shafts[0], shafts[2]);
         return fit;
     }
     bool found = false;
@@ -139,8 +127,8 @@ std::optional<TrainFit> TrainFitter::Fit(const ToothCounts& teeth, int meshes,
     for (int k = 0; k <= kTurnSteps; ++k) {
         const double turn = k * std::numbers::pi / kTurnSteps;
         Shafts at = shafts;
-        at[2] = Step(at[1], c[1], turn);
-        const double r = Distance(at[0], at[2]);
+        at[2] = StepFrom(at[1], c[1], turn);
+        const double r = ShaftDistance(at[0], at[2]);
         if (!(r > 0.0))
             continue;
         const double cosine = (most * most - r * r - c[2] * c[2]) / (2.0 * r * c[2]);
@@ -149,14 +137,14 @@ std::optional<TrainFit> TrainFitter::Fit(const ToothCounts& teeth, int meshes,
         const double alpha = std::acos(std::clamp(cosine, -1.0, 1.0));
         const double base = std::atan2(at[2].y, at[2].x);
         for (const double direction : {base + alpha, base - alpha}) {
-            at[3] = Step(at[2], c[2], direction);
+            at[3] = StepFrom(at[2], c[2], direction);
             const Room room = RoomOf(at, meshes, outer, m_shaftRadius);
             if (room.clash || (found && room.least <= bestRoom))
                 continue;
             found = true;
             bestRoom = room.least;
             fit.directions = {0.0, turn, direction};
-            fit.reach = Distance(at[0], at[3]);
+            fit.reach = ShaftDistance(at[0], at[3]);
         }
     }
     if (!found)

@@ -6,8 +6,8 @@
 #include "app/quadrel_app.h"
 #include "dialogs/gear_train_window.h"
 #include "dialogs/info_dialogs.h"
-#include "framework/modal_runner.h"
 #include "res/resource_ids.h"
+#include "tests/support/scripted_modal_runner.h"
 
 #include <QApplication>
 #include <QTest>

@@ -3,8 +3,8 @@
 // reached (here with the keyboard, each control scrolled into view as the
 // focus reaches it) and used.
 #include "form/quadrel_view.h"
-#include "framework/beep.h"
 #include "shell_fixture.h"
+#include "tests/support/recording_beeper.h"
 #include "widgets/tint_button.h"
 
 #include <QApplication>

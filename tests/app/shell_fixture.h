@@ -8,10 +8,10 @@
 #include "dialogs/info_dialogs.h"
 #include "form/form_job.h"
 #include "framework/form.h"
-#include "framework/modal_runner.h"
 #include "res/resource_ids.h"
 #include "tests/support/file_dialog_answer.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scripted_modal_runner.h"
 
 #include <gtest/gtest.h>
 

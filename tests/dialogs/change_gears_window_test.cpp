@@ -5,9 +5,9 @@
 #include "dialogs/change_gears_window.h"
 
 #include "common/field_rules.h"
-#include "framework/modal_runner.h"
 #include "report/change_gears_output.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scripted_modal_runner.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>

@@ -7,9 +7,9 @@
 
 #include "framework/controls.h"
 #include "framework/data_exchange.h"
-#include "framework/modal_runner.h"
 #include "tests/geometry/worked_examples.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scripted_modal_runner.h"
 
 #include <gtest/gtest.h>
 

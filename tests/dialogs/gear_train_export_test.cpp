@@ -6,8 +6,8 @@
 // they are blank pages.
 #include "dialogs/gear_train_window.h"
 
-#include "framework/modal_runner.h"
 #include "tests/support/file_dialog_answer.h"
+#include "tests/support/scripted_modal_runner.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -3,9 +3,9 @@
 // disk.
 #include "dialogs/gear_train_window.h"
 
-#include "framework/modal_runner.h"
 #include "framework/window_placement.h"
 #include "tests/support/file_dialog_answer.h"
+#include "tests/support/scripted_modal_runner.h"
 #include "widgets/train_view.h"
 
 #include <QAction>

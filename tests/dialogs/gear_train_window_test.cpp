@@ -4,9 +4,9 @@
 #include "dialogs/gear_train_window.h"
 
 #include "drawing/cairo_output.h"
-#include "framework/modal_runner.h"
 #include "tests/support/file_dialog_answer.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scripted_modal_runner.h"
 #include "widgets/train_view.h"
 
 #include <QAccessible>

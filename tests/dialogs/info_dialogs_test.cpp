@@ -4,8 +4,8 @@
 #include "dialogs/info_dialogs.h"
 #include "res/resource_ids.h"
 
-#include "framework/modal_runner.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scripted_modal_runner.h"
 #include "widgets/tint_button.h"
 
 #include <gtest/gtest.h>

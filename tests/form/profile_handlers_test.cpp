@@ -7,6 +7,7 @@
 #include "res/resource_ids.h"
 #include "tests/form/view_shell.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scripted_modal_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 // the profile's check does, so SOLVE can always search again; and a refused
 // value never reaches the profile or a computation.
 #include "form/gear_rows.h"
-#include "framework/beep.h"
 #include "framework/controls.h"
 #include "framework/data_exchange.h"
 #include "framework/key_state.h"
@@ -12,6 +11,7 @@
 #include "res/resource_ids.h"
 #include "tests/form/view_shell.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/recording_beeper.h"
 #include "widgets/tint_button.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 // the window. Run under Xvfb with the xcb platform; elsewhere it skips.
 #include "form/gear_rows.h"
 #include "form/quadrel_view.h"
-#include "framework/beep.h"
 #include "framework/document.h"
 #include "framework/key_state.h"
 #include "res/resource_ids.h"
+#include "tests/support/recording_beeper.h"
 #include "widgets/tint_button.h"
 
 #include <gtest/gtest.h>

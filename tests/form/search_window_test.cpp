@@ -2,11 +2,11 @@
 // progress), handles no input, and a close request ends the search at its
 // next poll and then closes the window without the outcome's dialogs.
 #include "form/gear_rows.h"
-#include "framework/beep.h"
 #include "framework/key_state.h"
 #include "res/resource_ids.h"
 #include "tests/form/view_shell.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/recording_beeper.h"
 #include "widgets/tint_button.h"
 
 #include <gtest/gtest.h>

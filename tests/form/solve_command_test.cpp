@@ -3,13 +3,13 @@
 // progress bar, the wait cursor and the focus; a refused field stops it.
 #include "form/gear_rows.h"
 #include "form/solve_hooks.h"
-#include "framework/beep.h"
 #include "framework/controls.h"
 #include "framework/data_exchange.h"
 #include "framework/key_state.h"
 #include "res/resource_ids.h"
 #include "tests/form/view_shell.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/recording_beeper.h"
 #include "widgets/tint_button.h"
 
 #include <gtest/gtest.h>

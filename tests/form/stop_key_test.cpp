@@ -5,12 +5,12 @@
 // Nothing is held when a poll asks the keyboard's state, so only the
 // key-downs waiting in the queue can stop the search.
 #include "form/gear_rows.h"
-#include "framework/beep.h"
 #include "framework/held_input.h"
 #include "framework/key_state.h"
 #include "res/resource_ids.h"
 #include "tests/form/view_shell.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/recording_beeper.h"
 #include "widgets/tint_button.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // handler, and File, Export Solutions... writes the listed solutions.
 #include "dialogs/gear_train_window.h"
 #include "form/gear_rows.h"
-#include "framework/beep.h"
 #include "framework/key_state.h"
 #include "tests/support/file_dialog_answer.h"
 #include "tests/support/qt_printers.h"
@@ -10,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/recording_beeper.h"
 #include "widgets/tint_button.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 
 #include "form/quadrel_view.h"
 #include "framework/document.h"
-#include "framework/modal_runner.h"
+#include "tests/support/scripted_modal_runner.h"
 
 #include <QLineEdit>
 #include <QMainWindow>

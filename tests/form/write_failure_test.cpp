@@ -3,13 +3,13 @@
 // Solutions as CSV and as JSON, and printing to a PDF file. The old bytes
 // stay, no partial file is left, and the window says what failed.
 #include "form/gear_rows.h"
-#include "framework/beep.h"
 #include "framework/key_state.h"
 #include "framework/safe_file.h"
 #include "res/resource_ids.h"
 #include "tests/support/file_dialog_answer.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/recording_beeper.h"
 #include "view_shell.h"
 #include "widgets/tint_button.h"
 

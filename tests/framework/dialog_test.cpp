@@ -6,8 +6,8 @@
 #include "framework/controls.h"
 #include "framework/dialog_units.h"
 #include "framework/form.h"
-#include "framework/modal_runner.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scripted_modal_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "test_dialog.h"
 
 #include "framework/data_exchange.h"
-#include "framework/modal_runner.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scripted_modal_runner.h"
 
 #include <gtest/gtest.h>
 

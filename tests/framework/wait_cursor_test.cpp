@@ -1,7 +1,7 @@
 // The wait cursor around a command, dialogs shown during it, and the beep seam.
 #include "framework/wait_cursor.h"
-#include "framework/beep.h"
 #include "framework/modal_runner.h"
+#include "tests/support/recording_beeper.h"
 
 #include <gtest/gtest.h>
 

@@ -183,7 +183,9 @@ BruteAnswer BruteList(const ChangeGearProblem& pr) {
             ChangeGearProblem one = pr;
             one.shape = shape;
             for (const auto& entry : BruteSets(one)) {
-                const auto& [d, n] = entry.first;
+                // Named, not a structured binding: clang 14 cannot capture one.
+                const std::vector<int>& d = entry.first.first;
+                const std::vector<int>& n = entry.first.second;
                 const bool shared =
                     shape != TrainShape::Simple && std::any_of(d.begin(), d.end(), [&](int t) {
                         return std::find(n.begin(), n.end(), t) != n.end();
