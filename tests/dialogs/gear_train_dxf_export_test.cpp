@@ -6,9 +6,9 @@
 // message says so.
 #include "dialogs/gear_train_window.h"
 
-#include "framework/modal_runner.h"
 #include "tests/support/file_dialog_answer.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/scripted_modal_runner.h"
 
 #include <QAction>
 #include <QComboBox>
