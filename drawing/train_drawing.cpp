@@ -114,6 +114,12 @@ double Deviation(const std::vector<Point2>& coarse, const std::vector<Point2>& f
     return worst;
 }
 
+// About how many points an outline of `teeth` at `steps` has (either form).
+double OutlinePoints(const OutlineSteps& steps, int teeth) {
+    const double perTooth = 2.0 * (3.0 * steps.flank + steps.tip + steps.fillet + 1.0) + steps.root;
+    return perTooth * std::max(1, teeth);
+}
+
 // The fewest points (the full outline's, doubled in every part of a tooth
 // until it holds) that follow the form to within `tolerance`; not `within`
 // when that takes more than about `maxPoints` points in all (or more than
@@ -122,8 +128,6 @@ struct ToleranceSteps {
     OutlineSteps steps;
     bool within = true;
 };
-
-double OutlinePoints(const OutlineSteps& steps, int teeth);
 
 ToleranceSteps StepsWithin(const ToothForm& form, double tolerance, double maxPoints) {
     OutlineSteps steps;
@@ -141,12 +145,6 @@ ToleranceSteps StepsWithin(const ToothForm& form, double tolerance, double maxPo
         coarse = std::move(fine);
     }
     return {steps, false};
-}
-
-// About how many points an outline of `teeth` at `steps` has (either form).
-double OutlinePoints(const OutlineSteps& steps, int teeth) {
-    const double perTooth = 2.0 * (3.0 * steps.flank + steps.tip + steps.fillet + 1.0) + steps.root;
-    return perTooth * std::max(1, teeth);
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ TEST_P(DxfOutlines, FollowTheirFormsWithinTheTolerance) {
             worst = std::max(worst, nearest);
         }
         EXPECT_LE(worst, tolerance);
-        // Not far more points than the tolerance needs: the deviation is
-        // within a sixteenth of it only where the form is straight.
+        // Not far more points than the tolerance needs: the worst deviation
+        // is more than a 64th of it.
         EXPECT_GT(worst, tolerance / 64.0);
     }
 }
