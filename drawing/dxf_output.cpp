@@ -10,6 +10,8 @@
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <numbers>
+#include <vector>
 
 namespace tervane {
 
@@ -42,14 +44,15 @@ public:
     std::string Take() { return std::move(m_text); }
 
 private:
-    // Fixed point to a millionth of a millimetre, without trailing zeros
+    // Fixed point to 1e-10 (of a millimetre, or of a bulge: an arc's radius
+    // from its bulge stays well within a millionth of a millimetre), without trailing zeros
     // ("12.5", "0.0"): no exponent, which some cutting programs misread.
     static std::string RealText(double value) {
         if (!std::isfinite(value) || value == 0.0)
             return "0.0";
         std::array<char, 64> digits{};
         const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                             std::chars_format::fixed, 6);
+                                             std::chars_format::fixed, 10);
         if (ec != std::errc())
             return "0.0";
         std::string text(digits.data(), end);
@@ -124,6 +127,92 @@ void WriteBlocks(DL_Dxf& dxf, MemoryWriter& dw) {
     dw.sectionEnd();
 }
 
+// A polyline vertex and the bulge of the segment that leaves it: 0 for a
+// line, else tan(a / 4) for an arc turning by a (counter-clockwise
+// positive).
+struct Vertex {
+    Point2 at;
+    double bulge = 0.0;
+};
+
+double Cross(Point2 o, Point2 a, Point2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Whether a, b and c lie on one line, b between the others, to rounding.
+bool Straight(Point2 a, Point2 b, Point2 c) {
+    const double ab = std::hypot(b.x - a.x, b.y - a.y);
+    const double bc = std::hypot(c.x - b.x, c.y - b.y);
+    return std::abs(Cross(a, b, c)) <= 1e-10 * ab * bc &&
+           (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) > 0.0;
+}
+
+// The circle through three points not on one line.
+bool CircleThrough(Point2 a, Point2 b, Point2 c, Point2& centre, double& radius) {
+    const double d = 2.0 * Cross(a, b, c);
+    if (d == 0.0)
+        return false;
+    const double a2 = a.x * a.x + a.y * a.y;
+    const double b2 = b.x * b.x + b.y * b.y;
+    const double c2 = c.x * c.x + c.y * c.y;
+    centre = {(a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d,
+              (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d};
+    radius = std::hypot(a.x - centre.x, a.y - centre.y);
+    return std::isfinite(radius) && radius > 0.0;
+}
+
+double TurnAbout(Point2 centre, Point2 from, Point2 to) {
+    return std::atan2(Cross(centre, from, to), (from.x - centre.x) * (to.x - centre.x) +
+                                                   (from.y - centre.y) * (to.y - centre.y));
+}
+
+// The closed outline (its last point repeating the first) as polyline
+// vertices, where the form is made of lines and arcs written as such: a run
+// of points on one line becomes one line, a run of four or more points on
+// one circle (to rounding: a thousand millionth of the gear's size,
+// far below what separates points of an involute) one arc. Every other
+// point stays a vertex of its own.
+std::vector<Vertex> LinesAndArcs(const std::vector<Point2>& outline, double size) {
+    const std::size_t n = outline.size() - 1;  // the closing point is outline[n] == outline[0]
+    const double onCircle = 1e-9 * size;
+    std::vector<Vertex> vertices;
+    std::size_t i = 0;
+    while (i < n) {
+        const Point2 a = outline[i];
+        std::size_t j = i + 1;
+        double bulge = 0.0;
+        if (i + 2 <= n) {
+            Point2 centre;
+            double radius = 0.0;
+            if (Straight(a, outline[i + 1], outline[i + 2])) {
+                j = i + 2;
+                while (j + 1 <= n && Straight(outline[j - 1], outline[j], outline[j + 1]))
+                    ++j;
+            } else if (CircleThrough(a, outline[i + 1], outline[i + 2], centre, radius)) {
+                const double turn = TurnAbout(centre, a, outline[i + 1]);
+                double swept = turn + TurnAbout(centre, outline[i + 1], outline[i + 2]);
+                std::size_t end = i + 2;
+                while (end + 1 <= n && std::abs(std::hypot(outline[end + 1].x - centre.x,
+                                                           outline[end + 1].y - centre.y) -
+                                                radius) <= onCircle) {
+                    const double step = TurnAbout(centre, outline[end], outline[end + 1]);
+                    if (step * turn <= 0.0 || std::abs(swept + step) >= 1.9 * std::numbers::pi)
+                        break;
+                    swept += step;
+                    ++end;
+                }
+                if (end >= i + 3) {
+                    j = end;
+                    bulge = std::tan(swept / 4.0);
+                }
+            }
+        }
+        vertices.push_back({a, bulge});
+        i = j;
+    }
+    return vertices;
+}
+
 }  // namespace
 
 std::string DxfLayerName(const DrawnGear& gear) {
@@ -172,11 +261,13 @@ DxfFile RenderTrainDrawingDxf(const TrainDrawing& drawing) {
         for (const DrawnGear& gear : drawing.gears) {
             const DL_Attributes layer = OnLayer(DxfLayerName(gear));
             // The outline's last point repeats its first: the closed flag
-            // stands for that segment.
-            const std::size_t points = gear.outline.size() - 1;
-            dxf.writePolyline(dw, DL_PolylineData(static_cast<int>(points), 0, 0, 1), layer);
-            for (std::size_t k = 0; k < points; ++k)
-                dxf.writeVertex(dw, DL_VertexData(x(gear.outline[k]), y(gear.outline[k])));
+            // stands for that segment. y turned up turns every bulge's
+            // sense.
+            const std::vector<Vertex> vertices = LinesAndArcs(gear.outline, gear.tipRadius);
+            dxf.writePolyline(dw, DL_PolylineData(static_cast<int>(vertices.size()), 0, 0, 1),
+                              layer);
+            for (const Vertex& v : vertices)
+                dxf.writeVertex(dw, DL_VertexData(x(v.at), y(v.at), 0.0, -v.bulge));
             dxf.writePolylineEnd(dw);
 
             const double cx = x(gear.centre);

@@ -9,8 +9,12 @@
 // - one layer a gear, named by the gear and its tooth count ("N1_48"), in a
 //   colour of its own;
 // - on it the gear's outline as one closed polyline (LWPOLYLINE, flag 1:
-//   closed, its last point not repeated), its points on the form and its
-//   segments within kDxfTolerance of it (drawing/train_drawing.h,
+//   closed, its last point not repeated) of lines and arcs (bulges) where
+//   the form is made of them (root and outer circles, fillets, a cycloidal
+//   tooth's tip arcs and radial flanks: runs of the outline's points on one
+//   line or circle, to rounding), and elsewhere (involute flanks) of the
+//   outline's points, on the form, the segments between them within
+//   kDxfTolerance of it (drawing/train_drawing.h,
 //   DrawingResolution::tolerance);
 // - its centre as a POINT and a small cross (two LINEs, each arm half the
 //   bore's radius), and the bore as a CIRCLE of the shaft radius of the
@@ -32,7 +36,7 @@ namespace tervane {
 // How closely the polylines follow the tooth forms, in millimetres.
 inline constexpr double kDxfTolerance = 0.005;
 
-// The most outline points a DXF file holds in all (about 80 MB of text).
+// The most outline points a DXF file holds in all (about 100 MB of text).
 inline constexpr double kMaxDxfPoints = 2'000'000;
 
 // The drawing a DXF is made from: every outline to kDxfTolerance, the

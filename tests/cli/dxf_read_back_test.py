@@ -6,8 +6,9 @@ circle of the shaft radius; every outline's largest distance from its centre
 is the gear's outer radius, worked out here from the tooth form's own
 formulas (full-depth involute: m (N + 2) / 2; BS 978 cycloidal: the wheel's
 addendum from the epicycloid, the pinion's by leaf count), the centres of a
-mesh m (N1 + N2) / 2 apart, and the polyline's segments along the outer
-circle within the stated 0.005 mm of it. All in millimetres, a diametral
+mesh m (N1 + N2) / 2 apart, and the arcs of the form written as arcs (an
+involute gear's root and outer circle and its fillets, a cycloidal tooth's
+tip arcs, each of the form's radius). All in millimetres, a diametral
 pitch's inches times 25.4.
 
 Usage: dxf_read_back_test.py TERVANE-CLI
@@ -20,8 +21,9 @@ import sys
 import tempfile
 
 import ezdxf
+import ezdxf.math
+import ezdxf.path
 
-TOLERANCE = 0.005  # mm, the polylines' stated distance from the form
 CHECK = 0.01  # mm, how closely the diameters and distances are checked
 
 
@@ -119,27 +121,45 @@ def run_case(cli, folder, name, options, form, teeth, module, shaft_radius):
         cx, cy = point.dxf.location.x, point.dxf.location.y
         centres.append((cx, cy))
         check(outline.closed, f"{name}: {layer}'s outline is not closed")
-        vertices = [(x, y) for x, y in outline.get_points("xy")]
-        check(len(vertices) > 8 * teeth[g], f"{name}: {layer} has {len(vertices)} vertices")
-        check(vertices[0] != vertices[-1], f"{name}: {layer} repeats its first point")
-        distances = [math.hypot(x - cx, y - cy) for x, y in vertices]
+        vertices = [(x, y, b) for x, y, b in outline.get_points("xyb")]
+        check(len(vertices) >= 4 * teeth[g], f"{name}: {layer} has {len(vertices)} vertices")
+        check(vertices[0][:2] != vertices[-1][:2], f"{name}: {layer} repeats its first point")
+        # Its arcs drawn out finely, then the largest distance from the centre.
+        flat = list(ezdxf.path.make_path(outline).flattening(distance=1e-5))
+        top = max(math.hypot(p.x - cx, p.y - cy) for p in flat)
         other = teeth[g + 1] if g % 2 == 0 else teeth[g - 1]
         expected_outer = outer_radius(form, teeth[g], other, module)
-        check(abs(2 * max(distances) - 2 * expected_outer) <= CHECK,
-              f"{name}: {layer}'s outer diameter is {2 * max(distances):.4f} mm, expected "
+        check(abs(2 * top - 2 * expected_outer) <= CHECK,
+              f"{name}: {layer}'s outer diameter is {2 * top:.4f} mm, expected "
               f"{2 * expected_outer:.4f} mm")
-        # Along the outer and the root circle (vertex after vertex on one,
-        # the closing segment too), the chords stay within the tolerance.
-        for radius in (max(distances), min(distances)):
-            worst = 0.0
-            for k, a in enumerate(vertices):
-                after = (k + 1) % len(vertices)
-                b = vertices[after]
-                if abs(distances[k] - radius) < 1e-5 and abs(distances[after] - radius) < 1e-5:
-                    worst = max(worst, radius - math.hypot((a[0] + b[0]) / 2 - cx,
-                                                           (a[1] + b[1]) / 2 - cy))
-            check(worst <= TOLERANCE,
-                  f"{name}: {layer}'s chords leave its {radius:.3f} mm circle by {worst:.5f} mm")
+        # Where the form is made of arcs, the polyline has them: (radius,
+        # about the gear's centre or not) -> count.
+        arcs = {}
+        for k, (x, y, bulge) in enumerate(vertices):
+            if bulge:
+                nx, ny, _ = vertices[(k + 1) % len(vertices)]
+                centre, _, _, radius = ezdxf.math.bulge_to_arc((x, y), (nx, ny), bulge)
+                about = math.hypot(centre.x - cx, centre.y - cy) < 1e-6
+                key = (round(radius / module, 6), about)
+                arcs[key] = arcs.get(key, 0) + 1
+        n = teeth[g]
+        if form == "involute":
+            # Root and outer circle about the centre, a fillet of a quarter
+            # module on each side of every tooth.
+            wanted = {(round((n - 2.5) / 2, 6), True): n, (round((n + 2) / 2, 6), True): n,
+                      (0.25, False): 2 * n}
+        elif n >= other:
+            # The wheel's ogival tip: two arcs of 1.4 times the theoretical
+            # addendum (the roots are another matter).
+            wanted = {(round(1.4 * theoretical_wheel_addendum(n, other), 6), False): 2 * n}
+        else:
+            radius = 1.05 if n <= 7 else 0.70 if n <= 9 else 0.625
+            wanted = {(radius, False): 2 * n}
+        for key, count in wanted.items():
+            found = sum(c for (r, about), c in arcs.items()
+                        if about == key[1] and abs(r - key[0]) <= 1e-5)
+            check(found == count, f"{name}: {layer} has {found} arcs of {key[0]} modules"
+                  f"{' about its centre' if key[1] else ''}, expected {count} ({arcs})")
         check(abs(bore.dxf.center.x - cx) < 1e-6 and abs(bore.dxf.center.y - cy) < 1e-6,
               f"{name}: {layer}'s bore is not at its centre")
         check(abs(bore.dxf.radius - shaft_radius * module) <= 1e-6,
