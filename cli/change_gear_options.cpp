@@ -19,6 +19,14 @@ const char* const kChangeGearOrderText =
     "it. Acceptance is decided in integers for rational targets, in double precision for module "
     "and diametral pitch threads.";
 
+const char* const kClockRankText =
+    "--rank clock: among equal errors, first the trains whose pinions (the smaller gear of each "
+    "mesh) all have at least 8 leaves (the fewest below 8), then those whose meshes all hunt "
+    "(the fewest that do not), then the ratio shared most evenly between the meshes (the "
+    "largest mesh ratio over the smallest, least first), then the fewest wheel teeth in all, "
+    "the fewest gears, then by N1..N6. Each line says which it meets: exact, 8-leaf, hunting, "
+    "even (the mesh ratios within 5/4 of each other).";
+
 namespace {
 
 // A gear set is a few hundred bytes; a larger file is no gear set.
@@ -111,6 +119,10 @@ void AddChangeGearOptions(CLI::App& command, ChangeGearOptions& options, ChangeG
     command.add_option("--format", options.format, "lines, csv or json")
         ->type_name("FORMAT")
         ->capture_default_str();
+    if (kind == ChangeGearCommand::Gears)
+        command.add_option("--rank", options.rank, "The order: default or clock")
+            ->type_name("default|clock")
+            ->capture_default_str();
 }
 
 int LoadGearSet(ChangeGearOptions& options, const Streams& streams, const char* who) {
@@ -133,6 +145,15 @@ int LoadGearSet(ChangeGearOptions& options, const Streams& streams, const char* 
     } else {
         request.set = options.setText;
     }
+    return 0;
+}
+
+int ReadRank(const ChangeGearOptions& options, const Streams& streams, const char* who,
+             ChangeGearProblem& problem) {
+    if (std::string refusal = CheckFormat("--rank", options.rank, {"default", "clock"});
+        !refusal.empty())
+        return Refused(streams, who, refusal);
+    problem.rank = options.rank == "clock" ? TrainRank::Clock : TrainRank::Default;
     return 0;
 }
 

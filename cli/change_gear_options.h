@@ -20,6 +20,7 @@ struct ChangeGearOptions {
     std::string setText;
     std::string setFile;
     std::string format = "lines";
+    std::string rank = "default";  // gears only: default or clock
 };
 
 enum class ChangeGearCommand {
@@ -38,6 +39,13 @@ int LoadGearSet(ChangeGearOptions& options, const Streams& streams, const char* 
 // The format named by --format; a refusal is written as above.
 int ReadFormat(const ChangeGearOptions& options, const Streams& streams, const char* who,
                report::OutputFormat& format);
+
+// The order named by --rank into the problem; a refusal is written as above.
+int ReadRank(const ChangeGearOptions& options, const Streams& streams, const char* who,
+             ChangeGearProblem& problem);
+
+// The clock order, for the help texts.
+extern const char* const kClockRankText;
 
 // The order trains are listed in and what fit means, for the help texts.
 extern const char* const kChangeGearOrderText;

@@ -1,6 +1,7 @@
 #include "cli/cli_app.h"
 
 #include "cli/chart_command.h"
+#include "cli/clock_command.h"
 #include "cli/draw_command.h"
 #include "cli/gears_command.h"
 #include "cli/option_values.h"
@@ -60,6 +61,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     AddDrawCommand(app, runner);
     AddGearsCommand(app, runner);
     AddChartCommand(app, runner);
+    AddClockCommand(app, runner);
 
     const auto known = [&app](const std::string& name) {
         const std::vector<CLI::App*> commands = app.get_subcommands({});

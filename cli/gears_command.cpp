@@ -43,6 +43,9 @@ int RunGears(GearsOptions options, const Streams& streams) {
             option = "--set-file";
         return Refused(streams, std::string(option) + ": " + result.prepared.error);
     }
+    if (const int refused =
+            ReadRank(options, streams, "tervane-cli gears", result.prepared.problem))
+        return refused;
 
     int lastPercent = -1;
     ChangeGearHooks hooks;
@@ -104,7 +107,7 @@ void AddGearsCommand(CLI::App& app, CommandRunner& runner) {
                     "List every arrangement of each set of gears");
     gears->add_option("--buy", r.buy, "Which one gear to add: try every tooth count A to B")
         ->type_name("A-B");
-    gears->footer(std::string(kChangeGearOrderText) +
+    gears->footer(std::string(kChangeGearOrderText) + "\n" + kClockRankText +
                   "\nExit status: 0 trains listed, 1 none (the nearest may be listed), 2 input "
                   "refused, 3 output could not be written, 130 stopped by Ctrl-C.");
     gears->callback([options, &runner] {

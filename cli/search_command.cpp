@@ -3,6 +3,7 @@
 #include "cli/interrupt.h"
 #include "cli/mesh_options.h"
 #include "cli/option_values.h"
+#include "report/clock_train.h"
 #include "report/mesh_columns.h"
 #include "report/output_sink.h"
 
@@ -79,6 +80,7 @@ struct SearchOptions {
     std::array<CLI::Option*, kGearSlots> gearOptions{};
     std::string format = "lines";
     std::string threads;  // empty: every core
+    std::string rank = "default";
     MeshOptionTexts mesh;
 };
 
@@ -115,6 +117,9 @@ PreparedSearch Prepare(const SearchOptions& options) {
     if (!options.threads.empty())
         Take(ReadOption(rules::kSearchThreads, options.threads), prepared.threads, error);
     if (std::string refusal = CheckFormat("--format", options.format, {"lines", "csv", "json"});
+        error.empty())
+        error = std::move(refusal);
+    if (std::string refusal = CheckFormat("--rank", options.rank, {"default", "clock"});
         error.empty())
         error = std::move(refusal);
     if (!error.empty())
@@ -197,9 +202,15 @@ int RunSearch(const SearchOptions& options, const Streams& streams) {
     hooks.ClearProgress();
     report.solutions = std::move(hooks.solutions);
     PutInListOrder(report.config, report.solutions);
+    // The clock order re-sorts the list the search gave, which stays as it is.
+    const bool clock = options.rank == "clock";
+    if (clock)
+        report::RankForClock(report.config, report.solutions);
     MeshTally tally;
     if (mesh.check)
         CheckMeshes(mesh, kFormats.at(options.format), report, tally);
+    if (clock)
+        report::AddClockTags(report, kFormats.at(options.format));
 
     OutputSink sink(streams.out);
     WriteSolutions(report, kFormats.at(options.format), sink);
@@ -279,10 +290,20 @@ void AddSearchCommand(CLI::App& app, CommandRunner& runner) {
                      "Threads to search on, " + rules::RangeText(rules::kSearchThreads) +
                          " [every core]; 1 searches on one thread")
         ->type_name("N");
+    search
+        ->add_option("--rank", options->rank,
+                     "The order of the lines: default (the program's list) or clock")
+        ->type_name("default|clock")
+        ->capture_default_str();
     AddMeshOptions(*search, options->mesh);
     search->footer(
         "Lines are sorted as the program's list sorts them: by the printed difference, then "
-        "the printed reduction, then the tooth counts.\nExit status: 0 solutions listed, 1 none, "
+        "the printed reduction, then the tooth counts.\nWith --rank clock the same lines are "
+        "sorted again: by the difference at full precision, then pinions (the smaller gear of "
+        "each mesh) of at least 8 leaves, hunting meshes, the ratio shared evenly between the "
+        "meshes (the largest mesh ratio over the smallest), the fewest wheel teeth; each line "
+        "ends in the preferences it meets (exact, 8-leaf, hunting, even: the mesh ratios within "
+        "5/4 of each other).\nExit status: 0 solutions listed, 1 none, "
         "2 input refused, 3 output could not be written, 130 stopped by Ctrl-C.");
     search->callback([options, &runner] {
         runner = [options](const Streams& streams) {

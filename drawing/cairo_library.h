@@ -58,6 +58,8 @@ namespace tervane {
     X(cairo_set_line_join)                   \
     X(cairo_set_line_width)                  \
     X(cairo_set_source_rgba)                 \
+    X(cairo_show_page)                       \
+    X(cairo_show_text)                       \
     X(cairo_status)                          \
     X(cairo_status_to_string)                \
     X(cairo_stroke)                          \
@@ -122,5 +124,7 @@ ArgbImage RenderTrainDrawingImage(const CairoLibrary& library, const TrainDrawin
 RenderedFile RenderTrainDrawingFile(const CairoLibrary& library, const TrainDrawing& drawing,
                                     DrawingFormat format,
                                     const RasterSize& size = kDefaultRasterSize);
+RenderedFile RenderTablePdf(const CairoLibrary& library, const TableDocument& document,
+                            const TableStyle& style = {});
 
 }  // namespace tervane

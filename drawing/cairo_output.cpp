@@ -33,9 +33,14 @@ void SetStroke(const CairoApi& api, cairo_t* cr, const Stroke& stroke) {
     }
 }
 
+// Labels are painted as the glyphs' outlines (the same shapes at any size),
+// or, for a document to read and search, as text in an embedded font.
+enum class GlyphsAs { Outlines, Text };
+
 class CairoPainter final : public Painter {
 public:
-    CairoPainter(const CairoApi& api, cairo_t* cr) : m_api(api), m_cr(cr) {
+    CairoPainter(const CairoApi& api, cairo_t* cr, GlyphsAs glyphs = GlyphsAs::Outlines)
+        : m_api(api), m_cr(cr), m_glyphs(glyphs) {
         cairo_font_options_t* font = m_api.cairo_font_options_create();
         // Outlines as drawn, not fitted to the pixel grid: the same glyphs
         // at any scale, as the window draws them.
@@ -102,6 +107,10 @@ public:
 
     void Text(Point2 at, double capHeight, const std::string& text, const std::string& family,
               Rgba colour) override {
+        if (m_glyphs == GlyphsAs::Text) {
+            ShowText(at, capHeight, text, family, colour);
+            return;
+        }
         // The glyphs' outlines are taken at a modest size from a scratch
         // context and scaled to the label's height here: FreeType refuses
         // font sizes far from the usual (a label of a train of kilometre-
@@ -146,6 +155,27 @@ public:
     CairoPainter& operator=(const CairoPainter&) = delete;
 
 private:
+    // The text in the font at the size of the cap height, centred as the
+    // outlines are: a document's sizes are the usual ones.
+    void ShowText(Point2 at, double capHeight, const std::string& text, const std::string& family,
+                  Rgba colour) {
+        m_api.cairo_select_font_face(m_cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                                     CAIRO_FONT_WEIGHT_NORMAL);
+        m_api.cairo_set_font_size(m_cr, 1.0);
+        cairo_text_extents_t capital;
+        m_api.cairo_text_extents(m_cr, "H", &capital);
+        if (!(capital.height > 0.0) || !(capHeight > 0.0))
+            return;
+        m_api.cairo_set_font_size(m_cr, capHeight / capital.height);
+        cairo_text_extents_t extents;
+        m_api.cairo_text_extents(m_cr, text.c_str(), &extents);
+        m_api.cairo_new_path(m_cr);
+        m_api.cairo_move_to(m_cr, at.x - extents.x_advance / 2, at.y + capHeight / 2);
+        SetColour(m_api, m_cr, colour);
+        m_api.cairo_show_text(m_cr, text.c_str());
+        m_api.cairo_new_path(m_cr);
+    }
+
     // A context on a one-pixel picture with the same font options, where
     // the glyphs' outlines are laid out.
     cairo_t* Scratch() {
@@ -162,6 +192,7 @@ private:
 
     const CairoApi& m_api;
     cairo_t* m_cr;
+    GlyphsAs m_glyphs;
     cairo_t* m_scratch = nullptr;
 };
 
@@ -399,6 +430,47 @@ RenderedFile RenderTrainDrawingFile(const CairoLibrary& library, const TrainDraw
     return file;
 }
 
+RenderedFile RenderTablePdf(const CairoLibrary& library, const TableDocument& document,
+                            const TableStyle& style) {
+    RenderedFile file;
+    if (!library.error.empty()) {
+        file.error = library.error;
+        return file;
+    }
+    const CairoApi& api = library.api;
+    const TableLayout layout = LayOutTable(document, style);
+    // The page in points, 72 to the inch; the layout in millimetres.
+    const double pointsPerMillimetre = kPointsPerInch / kMillimetresPerInchHere;
+    Surface surface =
+        OwnedSurface(api, api.cairo_pdf_surface_create_for_stream(
+                              AppendBytes, &file.bytes, style.page.width * pointsPerMillimetre,
+                              style.page.height * pointsPerMillimetre));
+    api.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                       document.title.c_str());
+    if (!document.created.empty())
+        api.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE,
+                                           document.created.c_str());
+    {
+        Context cr = OwnedContext(api, api.cairo_create(surface.get()));
+        {
+            CairoPainter painter(api, cr.get(), GlyphsAs::Text);
+            const DeviceTransform toPoints{pointsPerMillimetre, 0.0, 0.0};
+            for (std::size_t page = 0; page < layout.pages.size(); ++page) {
+                PaintTablePage(document, layout, page, painter, toPoints);
+                api.cairo_show_page(cr.get());
+            }
+        }
+        if (api.cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+            file.error = api.cairo_status_to_string(api.cairo_status(cr.get()));
+    }
+    api.cairo_surface_finish(surface.get());
+    if (file.error.empty() && api.cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        file.error = api.cairo_status_to_string(api.cairo_surface_status(surface.get()));
+    if (!file.error.empty())
+        file.bytes.clear();
+    return file;
+}
+
 TrainDrawing BuildFileDrawing(const TrainCheck& train, DrawingFormat format,
                               const RasterSize& size) {
     return BuildTrainDrawing(train,
@@ -415,6 +487,10 @@ ArgbImage RenderTrainDrawingImage(const TrainDrawing& drawing, int width, int he
 RenderedFile RenderTrainDrawingFile(const TrainDrawing& drawing, DrawingFormat format,
                                     const RasterSize& size) {
     return RenderTrainDrawingFile(TheCairoLibrary(), drawing, format, size);
+}
+
+RenderedFile RenderTablePdf(const TableDocument& document, const TableStyle& style) {
+    return RenderTablePdf(TheCairoLibrary(), document, style);
 }
 
 }  // namespace tervane

@@ -1,6 +1,7 @@
 // The train drawing painted by cairo: every PNG, SVG and PDF of a train
 // (`tervane-cli draw` and the Gear Train window's exports), with the labels
-// in a real font through fontconfig. Plain C++, no Qt.
+// in a real font through fontconfig; and a table document's pages as a PDF
+// (the printed thread chart). Plain C++, no Qt.
 //
 // SVG and PDF are vector files at true size: an SVG in millimetres (or
 // inches for a diametral pitch), one user unit a millimetre (an inch); a
@@ -12,6 +13,7 @@
 #pragma once
 
 #include "drawing/painter.h"
+#include "drawing/table_drawing.h"
 
 #include <cstdint>
 #include <string>
@@ -57,6 +59,11 @@ struct RenderedFile {
 
 RenderedFile RenderTrainDrawingFile(const TrainDrawing& drawing, DrawingFormat format,
                                     const RasterSize& size = kDefaultRasterSize);
+
+// A table document as a PDF (`tervane-cli chart --output`): every page of
+// its layout at the style's page size, titled with the document's title and
+// dated with its creation time, so that the same document is the same file.
+RenderedFile RenderTablePdf(const TableDocument& document, const TableStyle& style = {});
 
 // The drawing of `train` that a file of `format` (and, for a PNG, `size`)
 // is made from: as many outline points as the file can show, a pixel of

@@ -34,6 +34,14 @@ const std::vector<ChangeGearTrain>& Listed(const ChangeGearReport& report) {
     return WithinAccuracy(report) ? report.result.trains : report.result.nearest;
 }
 
+bool ClockRanked(const ChangeGearReport& report) {
+    return report.prepared.problem.rank == TrainRank::Clock;
+}
+
+ClockPreferences MetBy(const ChangeGearTrain& train) {
+    return ClockPreferencesOf(train.teeth, train.exact);
+}
+
 std::string Fraction(const ChangeGearTrain& train) {
     return std::to_string(train.ReducedDriven()) + "/" + std::to_string(train.ReducedDrivers());
 }
@@ -70,6 +78,13 @@ nlohmann::ordered_json ProblemJson(const ChangeGearRequest& r) {
     return j;
 }
 
+nlohmann::ordered_json ProblemJson(const ChangeGearReport& report) {
+    nlohmann::ordered_json j = ProblemJson(report.prepared.canonical);
+    if (ClockRanked(report))
+        j["rank"] = RankName(TrainRank::Clock);
+    return j;
+}
+
 nlohmann::ordered_json TrainJson(const ChangeGearReport& report, const ChangeGearTrain& train) {
     nlohmann::ordered_json j;
     j["teeth"] = nlohmann::ordered_json::array();
@@ -87,6 +102,8 @@ nlohmann::ordered_json TrainJson(const ChangeGearReport& report, const ChangeGea
         j["pitchErrorUnit"] = cut.perLength;
     }
     j["arrangements"] = train.arrangements;
+    if (ClockRanked(report))
+        j["meets"] = ClockTags(MetBy(train));
     return j;
 }
 
@@ -112,6 +129,10 @@ std::string LineOf(const ChangeGearReport& report, const ChangeGearTrain& train)
     }
     line += "  " + std::to_string(train.arrangements) +
             (train.arrangements == 1 ? " arrangement" : " arrangements");
+    if (ClockRanked(report)) {
+        const std::string met = ClockTagText(MetBy(train));
+        line += "  meets " + (met.empty() ? std::string("none") : met);
+    }
     if (!WithinAccuracy(report))
         line += "  outside the accuracy";
     return line;
@@ -187,6 +208,8 @@ std::string ChangeGearCsvHeader(const ChangeGearReport& report) {
                       : ",pitchErrorMmPer100mm";
     }
     header += ",arrangements,withinAccuracy";
+    if (ClockRanked(report))
+        header += ",meets";
     return header;
 }
 
@@ -202,6 +225,8 @@ std::string ChangeGearCsvRow(const ChangeGearReport& report, const ChangeGearTra
     }
     row += "," + std::to_string(train.arrangements);
     row += WithinAccuracy(report) ? ",true" : ",false";
+    if (ClockRanked(report))
+        row += "," + ClockTagText(MetBy(train));
     return row;
 }
 
@@ -212,7 +237,7 @@ void WriteChangeGears(const ChangeGearReport& report, OutputFormat format, Outpu
     };
     if (format == OutputFormat::Json) {
         nlohmann::ordered_json j;
-        j["problem"] = ProblemJson(report.prepared.canonical);
+        j["problem"] = ProblemJson(report);
         j["decidedExactly"] = report.result.decidedExactly;
         if (report.buy) {
             const BuyAnswer& buy = *report.buy;

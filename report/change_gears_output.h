@@ -38,8 +38,10 @@ std::string ChangeGearCsvRow(const ChangeGearReport& report, const ChangeGearTra
 // Writes the trains, or with a buy answer the advice, in `format`.
 //   lines: one train a line: "exact" or the sign of the error, N1..N6, the
 //          reduction (17 significant digits) = fraction, the error and ppm,
-//          the pitch cut, the arrangements.
-//   csv:   exact,N1..Nk,reduction,fraction,error,errorPpm[,pitch,pitchError],arrangements
+//          the pitch cut, the arrangements; ranked for clocks, "meets" and
+//          the preferences met (solver/clock_rank.h's tags, or "none").
+//   csv:   exact,N1..Nk,reduction,fraction,error,errorPpm[,pitch,pitchError],arrangements,
+//          withinAccuracy[,meets: the tags blank-separated]
 //   json:  {"problem": {...the request...}, "decidedExactly", "found",
 //          "stopped", "reason", "trains": [...]}, with "buy" when asked.
 void WriteChangeGears(const ChangeGearReport& report, OutputFormat format, OutputSink& out);

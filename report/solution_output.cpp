@@ -291,8 +291,14 @@ void WriteSolutions(const SearchReport& report, OutputFormat format, OutputSink&
     const ReportExtras& extras = report.extras;
     switch (format) {
     case OutputFormat::Lines:
-        ForEachInListOrder(report, out, [&out, config](std::size_t, const FoundSolution& s) {
+        ForEachInListOrder(report, out, [&](std::size_t i, const FoundSolution& s) {
+            const std::string* extra = ExtraAt(extras.lineSuffixes, i);
             char* at = WriteLine(out.Reserve(kMaxSolutionLineChars + 1), config, s);
+            if (extra) {
+                out.Commit(at);
+                out.Append(*extra);
+                at = out.Reserve(1);
+            }
             *at++ = '\n';
             out.Commit(at);
         });

@@ -35,13 +35,16 @@ struct FoundSolution {
 void PutInListOrder(GearTrainConfig config, std::vector<FoundSolution>& solutions);
 
 // What a caller adds to the csv and json of a report, as text: the mesh
-// checks of `search --check-mesh`. Each piece starts with a comma, so it
+// checks of `search --check-mesh`, the preferences a line meets under
+// `search --rank clock`. Each piece starts with a comma, so it
 // appends to a row or an object as it is. Empty: nothing is added.
 struct ReportExtras {
     std::string csvHeader;                // after "difference,reduction,N1,..."
     std::string jsonMembers;              // after "count", before "solutions"
     std::vector<std::string> csvColumns;  // per solution, in list order
     std::vector<std::string> jsonFields;  // per solution, after "teeth"
+    // Per solution, after its line (this one starts with blanks).
+    std::vector<std::string> lineSuffixes;
 };
 
 // The report of one finished search, in list order.

@@ -2,6 +2,7 @@
 #include "report/change_gears_output.h"
 #include "report/output_sink.h"
 #include "report/thread_chart.h"
+#include "report/thread_chart_cells.h"
 #include "report/value_text.h"
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,10 @@ std::string Full(double value) {
     char text[kMaxCsvNumberChars];
     return std::string(text, WriteCsvNumber(text, value));
 }
+
+}  // namespace
+
+namespace chart_cells {
 
 // The train a row shows: the one charted, or the nearest outside the accuracy.
 const ChangeGearTrain* Shown(const ChartRow& row) {
@@ -64,6 +69,30 @@ bool FitChecked(const ChartRow& row) {
     return static_cast<bool>(row.prepared.problem.constraints.mounts);
 }
 
+std::string CutText(const ChartRow& row, const ChangeGearTrain& train) {
+    const ThreadStatement& thread = *row.prepared.thread;
+    return FormatG(ThreadCut(thread, train).pitch, 10) + UnitSuffix(thread.thread.unit);
+}
+
+std::string PerLengthText(const ChartRow& row, const ChangeGearTrain& train) {
+    if (train.exact)
+        return {};
+    const CutThread cut = ThreadCut(*row.prepared.thread, train);
+    return Plain(std::fabs(cut.errorPerLength)) + " " + cut.perLength + " " + Sense(train, cut);
+}
+
+}  // namespace chart_cells
+
+namespace {
+
+using chart_cells::ColumnName;
+using chart_cells::CutText;
+using chart_cells::FitChecked;
+using chart_cells::PerLengthText;
+using chart_cells::PlaceColumns;
+using chart_cells::Sense;
+using chart_cells::Shown;
+
 std::string LineOf(const ThreadChart& chart, const ChartRow& row) {
     char label[32];
     std::snprintf(label, sizeof label, "%-9s", row.thread.label.c_str());
@@ -85,13 +114,10 @@ std::string LineOf(const ThreadChart& chart, const ChartRow& row) {
             std::snprintf(cell, sizeof cell, "  %c%4s", ColumnName(c), "-");
         line += cell;
     }
-    const ThreadStatement& thread = *row.prepared.thread;
-    const CutThread cut = ThreadCut(thread, *train);
-    line += "  cuts " + FormatG(cut.pitch, 10) + UnitSuffix(thread.thread.unit);
+    line += "  cuts " + CutText(row, *train);
     line += "  " + PpmText(*train, row.prepared.problem.target) + " ppm";
     if (!train->exact)
-        line += " (" + Plain(std::fabs(cut.errorPerLength)) + " " + cut.perLength + " " +
-                Sense(*train, cut) + ")";
+        line += " (" + PerLengthText(row, *train) + ")";
     line += FitChecked(row) ? "  fits" : "  fit not checked";
     return line;
 }

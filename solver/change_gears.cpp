@@ -216,6 +216,15 @@ bool ShareAGear(const Stock& stock, const Combo& drivers, const Combo& driven, i
     return false;
 }
 
+// Whether every gear of a multiset may serve on its side.
+bool OnSide(const Stock& stock, const Combo& combo, int meshes,
+            const std::optional<TrainConstraints::ToothSpan>& span) {
+    for (int m = 0; m < meshes && span; ++m)
+        if (!span->Holds(stock.teeth[combo.index[m]]))
+            return false;
+    return true;
+}
+
 int DistinctPermutations(std::array<int, kMaxMeshes> values, int meshes) {
     SortFirst(values, meshes);
     int count = 0;
@@ -279,6 +288,8 @@ struct Core {
                     return;
             }
             const Combo& driven = combos[j];
+            if (!OnSide(stock, driven, meshes, problem.constraints.drivenTeeth))
+                continue;
             const double b = static_cast<double>(driven.product);
             const double lowest = std::floor(b / window.highApprox * (1.0 - 1e-9)) - 1.0;
             const auto first = std::lower_bound(
@@ -297,7 +308,8 @@ struct Core {
                         return;
                 }
                 const Combo& drivers = combos[static_cast<std::size_t>(it - products.begin())];
-                if (!window.Accept(driven.product, drivers.product))
+                if (!window.Accept(driven.product, drivers.product) ||
+                    !OnSide(stock, drivers, meshes, problem.constraints.driverTeeth))
                     continue;
                 if (skipShared && ShareAGear(stock, drivers, driven, meshes))
                     continue;
@@ -380,13 +392,13 @@ struct Core {
     void Keep(const ChangeGearTrain& train) {
         ++found;
         const ReductionValue& target = problem.target;
-        if (!best || BetterTrain(train, *best, target))
+        if (!best || BetterTrain(train, *best, target, problem.rank))
             best = train;
         if (keep <= 0)
             return;
         // Once `keep` are held, one no better than the worst of them can
         // never be listed.
-        if (worst && !BetterTrain(train, *worst, target))
+        if (worst && !BetterTrain(train, *worst, target, problem.rank))
             return;
         kept.push_back(train);
         if (kept.size() >= 2 * static_cast<std::size_t>(keep) + 4096)
@@ -395,7 +407,7 @@ struct Core {
 
     void Trim() {
         const auto better = [this](const ChangeGearTrain& a, const ChangeGearTrain& b) {
-            return BetterTrain(a, b, problem.target);
+            return BetterTrain(a, b, problem.target, problem.rank);
         };
         if (kept.size() > static_cast<std::size_t>(keep)) {
             std::nth_element(kept.begin(), kept.begin() + keep, kept.end(), better);
@@ -506,10 +518,13 @@ int HuntingMeshes(const ChangeGearTeeth& teeth) {
     return hunting;
 }
 
-bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const ReductionValue& target) {
+bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const ReductionValue& target,
+                 TrainRank rank) {
     const std::weak_ordering order = CompareErrors(a, b, target);
     if (order != 0)
         return order < 0;
+    if (rank == TrainRank::Clock)
+        return CompareClockPreferences(a.teeth, b.teeth) < 0;
     if (const int ga = GearsUsed(a.teeth), gb = GearsUsed(b.teeth); ga != gb)
         return ga < gb;
     if (const int ha = HuntingMeshes(a.teeth), hb = HuntingMeshes(b.teeth); ha != hb)
@@ -553,7 +568,8 @@ Outcome RunShapes(const ChangeGearProblem& problem, const ChangeGearHooks& hooks
         core.Run();
         outcome.found += core.found;
         outcome.unmountable += core.unmountable;
-        if (core.best && (!outcome.best || BetterTrain(*core.best, *outcome.best, problem.target)))
+        if (core.best &&
+            (!outcome.best || BetterTrain(*core.best, *outcome.best, problem.target, problem.rank)))
             outcome.best = core.best;
         outcome.kept.insert(outcome.kept.end(), core.kept.begin(), core.kept.end());
         if (core.stopped) {
@@ -562,7 +578,7 @@ Outcome RunShapes(const ChangeGearProblem& problem, const ChangeGearHooks& hooks
         }
     }
     const auto better = [&](const ChangeGearTrain& a, const ChangeGearTrain& b) {
-        return BetterTrain(a, b, problem.target);
+        return BetterTrain(a, b, problem.target, problem.rank);
     };
     std::sort(outcome.kept.begin(), outcome.kept.end(), better);
     if (outcome.kept.size() > static_cast<std::size_t>(std::max(0, keep)))

@@ -17,6 +17,7 @@
 // (module and diametral pitch threads), and the result says which.
 #pragma once
 
+#include "solver/clock_rank.h"
 #include "solver/exact_ratio.h"
 #include "solver/gear_set.h"
 #include "solver/threads.h"
@@ -82,6 +83,15 @@ struct TrainConstraints {
         bool Given() const { return min || max; }
     };
     MeshDistance firstMesh, middleMesh, lastMesh;
+    // The tooth counts each side may take: the drivers (N1, N3, N5) within
+    // driverTeeth, the driven gears (N2, N4, N6) within drivenTeeth (a
+    // clock's wheels drive its pinions); empty: any count of the set.
+    struct ToothSpan {
+        int first = 0;
+        int last = 0;
+        bool Holds(int teeth) const { return teeth >= first && teeth <= last; }
+    };
+    std::optional<ToothSpan> driverTeeth, drivenTeeth;
     // Whether a train so arranged can be mounted: no gear reaching a shaft
     // it does not sit on, the first shaft within the distances above of the
     // last. It is the clearance check of the layer that knows the gears'
@@ -103,6 +113,8 @@ struct ChangeGearProblem {
     TrainConstraints constraints;
     int maxTrains = 500;           // the best this many are kept
     bool allArrangements = false;  // list every arrangement, not one per set
+    // Which trains are the best (BetterTrain's order).
+    TrainRank rank = TrainRank::Default;
 };
 
 // The gears a train uses (2, 4 or 6) and its meshes whose two gears have
@@ -164,7 +176,10 @@ std::uint64_t SideMultisets(const GearSet& set, TrainShape shape, int minTeeth);
 // Orders trains as the result lists them: by the absolute error (exact,
 // at full precision); among equal errors the fewest gears first, then the
 // most hunting meshes, then by N1..N6. `target` tells how errors compare.
-bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const ReductionValue& target);
+// TrainRank::Clock: among equal errors the clock order instead
+// (CompareClockPreferences, solver/clock_rank.h).
+bool BetterTrain(const ChangeGearTrain& a, const ChangeGearTrain& b, const ReductionValue& target,
+                 TrainRank rank = TrainRank::Default);
 // The absolute errors alone, compared as BetterTrain does.
 std::weak_ordering CompareErrors(const ChangeGearTrain& a, const ChangeGearTrain& b,
                                  const ReductionValue& target);

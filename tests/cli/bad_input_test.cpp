@@ -48,19 +48,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadInput{"NoCommand",
                  {},
-                 "tervane-cli: a command is required: search, pair, draw, gears or chart"},
+                 "tervane-cli: a command is required: search, pair, draw, gears, chart or clock"},
         BadInput{"UnknownCommand",
                  {"frobnicate", "--max", "1"},
                  "tervane-cli: unknown command 'frobnicate'; the commands are search, pair, draw, "
-                 "gears and chart"},
+                 "gears, chart and clock"},
         BadInput{"EmptyCommand",
                  {""},
-                 "tervane-cli: unknown command ''; the commands are search, pair, draw, gears and "
-                 "chart"},
+                 "tervane-cli: unknown command ''; the commands are search, pair, draw, gears, "
+                 "chart and clock"},
         BadInput{"CommandInOtherCase",
                  {"Search"},
                  "tervane-cli: unknown command 'Search'; the commands are search, pair, draw, "
-                 "gears and chart"},
+                 "gears, chart and clock"},
         BadInput{"UnexpectedArgumentsInTheOrderGiven",
                  {"search", "a", "b", "c"},
                  "tervane-cli: unexpected arguments 'a' 'b' 'c'"},

@@ -61,6 +61,7 @@ done
 cases=(
     "search --config"
     "search --format"
+    "search --rank"
     "search --check-mesh --module 1 --layout"
     "search --check-mesh --module 1 --form"
     "pair --teeth 20 30 --module 1 --format"
@@ -68,8 +69,10 @@ cases=(
     "draw --teeth 20 30 --module 1 --output $work/t.svg --form"
     "gears --set 20-40 --target 2 --shape"
     "gears --set 20-40 --target 2 --format"
+    "gears --set 20-40 --target 2 --rank"
     "chart --set 20-40 --leadscrew 8tpi --thread 1mm --shape"
     "chart --set 20-40 --leadscrew 8tpi --thread 1mm --format"
+    "clock --bph 3600 --format"
 )
 for line in "${cases[@]}"; do
     read -r -a args <<<"$line"

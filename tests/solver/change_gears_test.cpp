@@ -58,6 +58,10 @@ bool BruteFits(const ChangeGearTeeth& t, int meshes, const TrainConstraints& c) 
                             centre[2] - centre[0] - centre[1]});
     if (c.coaxial && closest != 0)
         return false;
+    for (int m = 0; m < meshes; ++m)
+        if ((c.driverTeeth && !c.driverTeeth->Holds(t[2 * m])) ||
+            (c.drivenTeeth && !c.drivenTeeth->Holds(t[2 * m + 1])))
+            return false;
     if (c.toothSize > 0 && c.minDistance && c.toothSize * sum / 2 < *c.minDistance)
         return false;
     if (c.toothSize > 0 && c.maxDistance && c.toothSize * closest / 2 > *c.maxDistance)
@@ -449,14 +453,17 @@ TEST(ChangeGearSearch, AgreesWithPlainLoopsOnRandomProblems) {
     } shapes[] = {{TrainShape::Simple, 2, 20, 150},
                   {TrainShape::Compound, 3, 11, 250},
                   {TrainShape::DoubleCompound, 5, 7, 120},
-                  {TrainShape::Any, 4, 7, 80}};
+                  {TrainShape::Any, 4, 8, 80}};
     for (const auto& s : shapes) {
         int withTrains = 0;
         for (int i = 0; i < s.cases; ++i) {
             ChangeGearProblem pr;
             pr.shape = s.shape;
             pr.set = make.Set(make.Uniform(s.minGears, s.maxGears));
-            pr.target = make.Target(pr.set, MeshCount(s.shape));
+            // Every shape: a target that one or two meshes reach, so that
+            // the shapes' answers meet in one list.
+            const int meshes = s.shape == TrainShape::Any ? make.Uniform(1, 2) : MeshCount(s.shape);
+            pr.target = make.Target(pr.set, meshes);
             pr.accuracy = make.Accuracy_();
             pr.constraints = make.Constraints();
             pr.allArrangements = make.Uniform(0, 3) == 0;
@@ -466,7 +473,7 @@ TEST(ChangeGearSearch, AgreesWithPlainLoopsOnRandomProblems) {
             withTrains += found > 0;
         }
         // The generator must reach trains often, or the agreement says little.
-        EXPECT_GT(withTrains, s.cases / 4) << ShapeName(s.shape);
+        EXPECT_GT(withTrains, s.cases / 4) << ShapeName(s.shape) << ": " << withTrains;
     }
 }
 
@@ -520,6 +527,74 @@ TEST(ChangeGearSearch, ClockMotionWorkIsCoaxial) {
     EXPECT_EQ(teeth[0] + teeth[1], teeth[2] + teeth[3]);
     EXPECT_EQ(teeth, (ChangeGearTeeth{8, 32, 10, 30, 0, 0}));
     ExpectSameAsBruteForce(pr);
+}
+
+// Drivers from one span of counts, driven gears from another (a clock's
+// wheels and pinions), the spans overlapping or apart, with and without the
+// other constraints.
+TEST(ChangeGearSearch, EachSideTakesOnlyItsOwnCounts) {
+    Maker make{std::mt19937(20270102)};
+    int withTrains = 0, cases = 0;
+    for (TrainShape shape :
+         {TrainShape::Simple, TrainShape::Compound, TrainShape::DoubleCompound, TrainShape::Any}) {
+        for (int i = 0; i < 60; ++i, ++cases) {
+            ChangeGearProblem pr;
+            pr.shape = shape;
+            pr.set = make.Set(make.Uniform(4, shape == TrainShape::Simple ? 16 : 8));
+            pr.target = make.Target(pr.set, MeshCount(shape));
+            pr.accuracy = make.Accuracy_();
+            if (i % 2)
+                pr.constraints = make.Constraints();
+            pr.allArrangements = i % 5 == 0;
+            const int split = make.Uniform(16, 56);
+            const int overlap = make.Uniform(0, 1) * make.Uniform(0, 12);
+            TrainConstraints::ToothSpan low{8, split + overlap}, high{split - overlap, 127};
+            pr.constraints.driverTeeth = i % 3 == 0 ? low : high;
+            pr.constraints.drivenTeeth = i % 3 == 0 ? high : low;
+            if (i % 7 == 0)
+                pr.constraints.driverTeeth.reset();
+            // Often a ratio of counts each side holds, so that trains are found.
+            std::vector<int> drivers, driven;
+            for (const auto& [teeth, copies] : pr.set.copies) {
+                if (!pr.constraints.driverTeeth || pr.constraints.driverTeeth->Holds(teeth))
+                    drivers.push_back(teeth);
+                if (pr.constraints.drivenTeeth->Holds(teeth))
+                    driven.push_back(teeth);
+            }
+            if (i % 4 != 3 && !drivers.empty() && !driven.empty()) {
+                std::int64_t num = 1, den = 1;
+                for (int m = 0;
+                     m < MeshCount(shape == TrainShape::Any ? TrainShape::Compound : shape); ++m) {
+                    num *= driven[make.Uniform(0, static_cast<int>(driven.size()) - 1)];
+                    den *= drivers[make.Uniform(0, static_cast<int>(drivers.size()) - 1)];
+                }
+                pr.target = {*MakeRational(num, den), 0};
+            }
+            const std::int64_t found = ExpectSameAsBruteForce(pr);
+            if (found < 0)
+                return;
+            withTrains += found > 0;
+        }
+    }
+    EXPECT_GT(withTrains, cases / 3);
+    // A going train of 60 from wheels 48-120 driving pinions 6-12, any number
+    // of each: 64/8 x 60/8 among them, and no pinion on a driving place.
+    ChangeGearProblem clock;
+    clock.target = {{1, 60}, 0};
+    clock.set = *ReadGearSet("6-12x*,48-120x*").value;
+    clock.constraints.driverTeeth = TrainConstraints::ToothSpan{48, 120};
+    clock.constraints.drivenTeeth = TrainConstraints::ToothSpan{6, 12};
+    clock.maxTrains = 1000;
+    const ChangeGearResult result = SearchChangeGears(clock);
+    ASSERT_GT(result.found, 0);
+    EXPECT_EQ(result.found, static_cast<std::int64_t>(result.trains.size()));
+    bool sixty = false;
+    for (const ChangeGearTrain& train : result.trains) {
+        EXPECT_GE(std::min(train.teeth[0], train.teeth[2]), 48);
+        EXPECT_LE(std::max(train.teeth[1], train.teeth[3]), 12);
+        sixty |= train.teeth == ChangeGearTeeth{60, 8, 64, 8, 0, 0};
+    }
+    EXPECT_TRUE(sixty);
 }
 
 TEST(ChangeGearSearch, ExactFractionIsNotItsDecimal) {
