@@ -3,11 +3,15 @@
 #include "ui_change_gears_window.h"
 
 #include "common/number_text.h"
+#include "dialogs/thread_chart_window.h"
 #include "framework/file_dialog.h"
 #include "framework/modal_runner.h"
 #include "framework/safe_file.h"
+#include "framework/window_placement.h"
 #include "geometry/mesh_check.h"
+#include "geometry/train_fit.h"
 #include "report/change_gears_output.h"
+#include "report/thread_chart.h"
 #include "report/value_text.h"
 
 #include <QAction>
@@ -20,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -72,6 +77,16 @@ QString Full(double value) {
     return QString::fromLatin1(text, static_cast<int>(report::WriteCsvNumber(text, value) - text));
 }
 
+// The places of the gear columns of a thread's table, as a lathe names
+// them: A B (simple), A B C D (the last on the leadscrew), A to F.
+std::vector<int> BanjoColumns(int gears) {
+    if (gears == 2)
+        return {0, 5};
+    if (gears == 4)
+        return {0, 1, 2, 5};
+    return {0, 1, 2, 3, 4, 5};
+}
+
 }  // namespace
 
 // The worker hands its progress over in atomics and its outcome in the
@@ -87,6 +102,7 @@ struct CChangeGearsWindow::State {
     QString failure;                                    // set by the worker
     std::thread worker;
     Searches searches{SearchChangeGears, WhichGearToBuy};
+    QPointer<CThreadChartWindow> chart;
 };
 
 bool CChangeGearsWindow::Running() const {
@@ -131,6 +147,14 @@ CChangeGearsWindow::CChangeGearsWindow(QWidget* parent)
     m_size = m_ui->size;
     m_minDistance = m_ui->minDistance;
     m_maxDistance = m_ui->maxDistance;
+    m_firstMeshMin = m_ui->firstMeshMin;
+    m_firstMeshMax = m_ui->firstMeshMax;
+    m_middleMeshMin = m_ui->middleMeshMin;
+    m_middleMeshMax = m_ui->middleMeshMax;
+    m_lastMeshMin = m_ui->lastMeshMin;
+    m_lastMeshMax = m_ui->lastMeshMax;
+    m_shaftRadius = m_ui->shaftRadius;
+    m_threadChart = m_ui->threadChart;
     m_coaxial = m_ui->coaxial;
     m_noUndercut = m_ui->noUndercut;
     m_arrangements = m_ui->arrangements;
@@ -173,6 +197,7 @@ CChangeGearsWindow::CChangeGearsWindow(QWidget* parent)
     connect(m_deleteSet, &QPushButton::clicked, this, &CChangeGearsWindow::OnDeleteSet);
     connect(m_setName, &QComboBox::activated, this, &CChangeGearsWindow::OnSetChosen);
     connect(m_showTrain, &QPushButton::clicked, this, &CChangeGearsWindow::OnShowTrain);
+    connect(m_threadChart, &QPushButton::clicked, this, &CChangeGearsWindow::OnThreadChart);
     connect(m_exportCsv, &QPushButton::clicked, this,
             [this] { OnExport(report::OutputFormat::Csv); });
     connect(m_exportJson, &QPushButton::clicked, this,
@@ -183,6 +208,47 @@ CChangeGearsWindow::CChangeGearsWindow(QWidget* parent)
     LoadSetNames();
     OnTargetModeChanged();
     SetRunning(false);
+}
+
+CThreadChartWindow* CChangeGearsWindow::ChartWindow() const {
+    return m_state->chart.data();
+}
+
+// The chart's own window, beside this one: it charts over this window's
+// set, shape, leadscrew, fixed gearing, accuracy, tooth size and banjo as
+// they are when its Chart is clicked.
+void CChangeGearsWindow::OnThreadChart() {
+    if (!m_state->chart) {
+        auto* chart = new CThreadChartWindow(this);
+        chart->setWindowFlag(Qt::Window, true);
+        CThreadChartWindow::Source source;
+        source.base = [this] {
+            report::ChangeGearRequest request = Request();
+            request.target.clear();
+            request.thread.clear();
+            request.leadscrew = m_leadscrew->text().toStdString();
+            request.fixed = m_fixed->text().toStdString();
+            return request;
+        };
+        source.title = [this] {
+            const QString name = m_setName->currentText().trimmed();
+            return QStringLiteral("Thread chart: %1, leadscrew %2")
+                .arg(name.isEmpty() ? m_setEdit->text().trimmed() : name,
+                     m_leadscrew->text().trimmed());
+        };
+        source.refused = [this](report::ChangeGearField field) {
+            FocusField(field);
+        };
+        chart->SetSource(std::move(source));
+        PlacementRequest placement;
+        placement.key = QLatin1String(CThreadChartWindow::kPlacementKey);
+        placement.owner = this;
+        WindowPlacer::Place(*chart, placement);
+        m_state->chart = chart;
+    }
+    m_state->chart->show();
+    m_state->chart->raise();
+    m_state->chart->activateWindow();
 }
 
 CChangeGearsWindow::~CChangeGearsWindow() {
@@ -253,24 +319,38 @@ QWidget* CChangeGearsWindow::FieldWidget(report::ChangeGearField field) const {
     case ChangeGearField::MaxDistance:
         return m_maxDistance;
     case ChangeGearField::ShaftRadius:
+        return m_shaftRadius;
     case ChangeGearField::FirstMeshMin:
+        return m_firstMeshMin;
     case ChangeGearField::FirstMeshMax:
+        return m_firstMeshMax;
     case ChangeGearField::MiddleMeshMin:
+        return m_middleMeshMin;
     case ChangeGearField::MiddleMeshMax:
+        return m_middleMeshMax;
     case ChangeGearField::LastMeshMin:
+        return m_lastMeshMin;
     case ChangeGearField::LastMeshMax:
-        // Not fields of the window: its request leaves them empty.
-        break;
+        return m_lastMeshMax;
     }
     return m_setEdit;
 }
 
-bool CChangeGearsWindow::Prepare(bool buy, report::PreparedChangeGears& prepared) {
+void CChangeGearsWindow::FocusField(report::ChangeGearField field) {
+    QWidget* widget = FieldWidget(field);
+    // The thread's fields take keys only with the thread as the target.
+    if (!widget->isEnabled() && (widget == m_thread || widget == m_leadscrew || widget == m_fixed))
+        m_byThread->setChecked(true);
+    activateWindow();
+    widget->setFocus();
+}
+
+report::ChangeGearRequest CChangeGearsWindow::Request() const {
     report::ChangeGearRequest request;
     request.set = m_setEdit->text().toStdString();
     const TrainShape shapes[] = {TrainShape::Simple, TrainShape::Compound,
-                                 TrainShape::DoubleCompound};
-    request.shape = ShapeName(shapes[std::clamp(m_shape->currentIndex(), 0, 2)]);
+                                 TrainShape::DoubleCompound, TrainShape::Any};
+    request.shape = ShapeName(shapes[std::clamp(m_shape->currentIndex(), 0, 3)]);
     if (m_byReduction->isChecked()) {
         request.target = m_reduction->text().toStdString();
     } else if (m_byThread->isChecked()) {
@@ -284,24 +364,35 @@ bool CChangeGearsWindow::Prepare(bool buy, report::PreparedChangeGears& prepared
         m_accuracy->text().toStdString();
     request.max = std::to_string(m_max->value());
     request.arrangements = m_arrangements->isChecked();
-    if (buy)
-        request.buy = m_buyRange->text().toStdString();
     (m_sizeKind->currentIndex() == 0 ? request.module : request.pitch) =
         m_size->text().toStdString();
     request.minDistance = m_minDistance->text().toStdString();
     request.maxDistance = m_maxDistance->text().toStdString();
+    request.shaftRadius = m_shaftRadius->text().toStdString();
+    request.firstMeshMin = m_firstMeshMin->text().toStdString();
+    request.firstMeshMax = m_firstMeshMax->text().toStdString();
+    request.middleMeshMin = m_middleMeshMin->text().toStdString();
+    request.middleMeshMax = m_middleMeshMax->text().toStdString();
+    request.lastMeshMin = m_lastMeshMin->text().toStdString();
+    request.lastMeshMax = m_lastMeshMax->text().toStdString();
     request.coaxial = m_coaxial->isChecked();
     request.noUndercut = m_noUndercut->isChecked();
+    return request;
+}
+
+bool CChangeGearsWindow::Prepare(bool buy, report::PreparedChangeGears& prepared) {
+    report::ChangeGearRequest request = Request();
+    if (buy)
+        request.buy = m_buyRange->text().toStdString();
     prepared = report::PrepareChangeGears(request, MinimumTeethWithoutUndercut(kPressureAngle),
                                           rules::Surface::Window);
     if (prepared.error.empty())
         return true;
-    QWidget* field = FieldWidget(prepared.field);
-    QString name = field->accessibleName();
-    if (name.isEmpty())
-        name = QStringLiteral("A field");
-    MessageBox(name + QStringLiteral(": ") + Q(prepared.error), QMessageBox::Warning, this);
-    field->setFocus();
+    // Named by the rules' label, as the window labels the field.
+    MessageBox(Q(std::string(report::FieldNamesOf(prepared.field).label)) + QStringLiteral(": ") +
+                   Q(prepared.error),
+               QMessageBox::Warning, this);
+    FocusField(prepared.field);
     return false;
 }
 
@@ -474,9 +565,29 @@ const ChangeGearTrain* CChangeGearsWindow::TrainOfRow(int row) const {
         return index >= 0 && index < static_cast<int>(options.size()) ? &options[index].best
                                                                       : nullptr;
     }
-    const auto& trains = m_state->report->result.trains;
+    const ChangeGearResult& result = m_state->report->result;
+    const auto& trains = result.found == 0 ? result.nearest : result.trains;
     return index >= 0 && index < static_cast<int>(trains.size()) ? &trains[index] : nullptr;
 }
+
+namespace {
+
+// The shape of one train of a result: its own number of gears for a
+// search over every shape.
+TrainShape ShapeOfTrain(const ChangeGearTrain& train, TrainShape searched) {
+    if (searched != TrainShape::Any)
+        return searched;
+    switch (GearsUsed(train.teeth)) {
+    case 2:
+        return TrainShape::Simple;
+    case 4:
+        return TrainShape::Compound;
+    default:
+        return TrainShape::DoubleCompound;
+    }
+}
+
+}  // namespace
 
 void CChangeGearsWindow::FillTable() {
     m_table->setSortingEnabled(false);
@@ -489,38 +600,69 @@ void CChangeGearsWindow::FillTable() {
     const int gears = 2 * MeshCount(shape);
     const ReductionValue& target = r.prepared.problem.target;
     const double targetValue = target.ToDouble();
+    const std::optional<report::ThreadStatement>& threadStatement = r.prepared.thread;
+    // A thread's gears by their places on the banjo, A B C D (E F); a
+    // reduction's by their order in the train, N1 to N6.
+    const std::vector<int> places =
+        threadStatement ? BanjoColumns(gears) : std::vector<int>{0, 1, 2, 3, 4, 5};
     QStringList headers{QStringLiteral("#")};
     if (r.buy)
         headers << QStringLiteral("Add") << QStringLiteral("Trains");
     headers << QStringLiteral("Exact");
     for (int g = 0; g < gears; ++g)
-        headers << QStringLiteral("N%1").arg(g + 1);
+        headers << (threadStatement ? QString(QLatin1Char(static_cast<char>('A' + g)))
+                                    : QStringLiteral("N%1").arg(g + 1));
     headers << QStringLiteral("Reduction") << QStringLiteral("Fraction") << QStringLiteral("Error")
             << QStringLiteral("ppm");
-    const bool thread = r.prepared.thread.has_value() && !r.buy;
+    const bool thread = threadStatement.has_value() && !r.buy;
     if (thread)
-        headers << QStringLiteral("Pitch cut") << Q(ThreadCut(*r.prepared.thread, {}).perLength);
+        headers << QStringLiteral("Pitch cut") << Q(ThreadCut(*threadStatement, {}).perLength);
     if (!r.buy)
         headers << QStringLiteral("Arrangements");
     m_table->setColumnCount(static_cast<int>(headers.size()));
     m_table->setHorizontalHeaderLabels(headers);
 
-    const auto addTrain = [&](int row, int column, const ChangeGearTrain& train) {
-        m_table->setItem(row, column++,
-                         TextCell(train.exact ? QStringLiteral("exact") : QString()));
-        for (int g = 0; g < gears; ++g)
+    // "exact", or the error's sense: a thread finer or coarser than asked,
+    // a reduction above or below its target; "outside the accuracy" for the
+    // nearest trains shown when none meets it.
+    const auto sense = [&](const ChangeGearTrain& train, bool outside) {
+        QString text;
+        if (train.exact)
+            text = QStringLiteral("exact");
+        else if (threadStatement)
+            text = ThreadCut(*threadStatement, train).errorPerLength < 0
+                       ? QStringLiteral("finer")
+                       : QStringLiteral("coarser");
+        else
+            text = train.error > 0 ? QStringLiteral("above") : QStringLiteral("below");
+        if (outside)
+            text += QStringLiteral(", outside the accuracy");
+        return text;
+    };
+    const auto addTrain = [&](int row, int column, const ChangeGearTrain& train, bool outside) {
+        m_table->setItem(row, column++, TextCell(sense(train, outside)));
+        const std::array<int, kMaxChangeGears> teeth =
+            threadStatement ? report::BanjoPlaces(train.teeth) : train.teeth;
+        for (int g = 0; g < gears; ++g) {
+            const int count = teeth[static_cast<std::size_t>(places[static_cast<std::size_t>(g)])];
+            // A train of fewer gears than the columns leaves the rest blank.
             m_table->setItem(row, column++,
-                             new NumberItem(QString::number(train.teeth[g]), train.teeth[g]));
+                             new NumberItem(count > 0 ? QString::number(count) : QString(), count));
+        }
         m_table->setItem(row, column++, new NumberItem(Full(train.Reduction()), train.Reduction()));
         m_table->setItem(
             row, column++,
             TextCell(
                 QStringLiteral("%1/%2").arg(train.ReducedDriven()).arg(train.ReducedDrivers())));
-        m_table->setItem(row, column++,
-                         new NumberItem(Q(report::ErrorText(train)), std::fabs(train.error)));
-        m_table->setItem(row, column++,
-                         new NumberItem(Q(report::PpmText(train, target)),
-                                        std::fabs(train.error / targetValue)));
+        m_table->setItem(
+            row, column++,
+            new NumberItem(train.exact ? QStringLiteral("0") : PlainDecimal(train.error, 6, true),
+                           std::fabs(train.error)));
+        const double ppm = ErrorPpm(train, target);
+        m_table->setItem(
+            row, column++,
+            new NumberItem(train.exact ? QStringLiteral("0") : PlainDecimal(ppm, 4, true),
+                           std::fabs(train.error / targetValue)));
         return column;
     };
     if (r.buy) {
@@ -533,23 +675,25 @@ void CChangeGearsWindow::FillTable() {
             m_table->setItem(
                 row, 2,
                 new NumberItem(QString::number(option.trains), static_cast<double>(option.trains)));
-            addTrain(row, 3, option.best);
+            addTrain(row, 3, option.best, false);
         }
     } else {
-        const auto& trains = r.result.trains;
+        // None within the accuracy: the nearest, marked as outside it.
+        const bool outside = r.result.found == 0 && !r.result.nearest.empty();
+        const auto& trains = outside ? r.result.nearest : r.result.trains;
         m_table->setRowCount(static_cast<int>(trains.size()));
         for (int row = 0; row < static_cast<int>(trains.size()); ++row) {
             const ChangeGearTrain& train = trains[row];
             m_table->setItem(row, 0, new NumberItem(QString::number(row + 1), row + 1));
-            int column = addTrain(row, 1, train);
+            int column = addTrain(row, 1, train, outside);
             if (thread) {
-                const report::CutThread cut = ThreadCut(*r.prepared.thread, train);
+                const report::CutThread cut = ThreadCut(*threadStatement, train);
                 m_table->setItem(row, column++,
-                                 new NumberItem(QString::number(cut.pitch, 'g', 10), cut.pitch));
+                                 new NumberItem(PlainDecimal(cut.pitch, 10), cut.pitch));
                 m_table->setItem(
                     row, column++,
                     new NumberItem(train.exact ? QStringLiteral("0")
-                                               : QString::number(cut.errorPerLength, 'g', 3),
+                                               : PlainDecimal(cut.errorPerLength, 3, true),
                                    std::fabs(cut.errorPerLength)));
             }
             m_table->setItem(
@@ -591,8 +735,32 @@ void CChangeGearsWindow::OnShowTrain() {
                    this);
         return;
     }
-    const TrainShape shape = m_state->report->prepared.problem.shape;
-    emit showTrainRequested(ConfigOf(shape), TeethOf(*train, shape));
+    const report::PreparedChangeGears& prepared = m_state->report->prepared;
+    const TrainShape shape = ShapeOfTrain(*train, prepared.problem.shape);
+    const ToothCounts teeth = TeethOf(*train, shape);
+    // Found with a tooth size: the shafts where the search's fit check
+    // placed them, the first at its distance from the last as the banjo
+    // holds it (the same fitter, tooth size, radius and reach).
+    std::optional<FittedLayout> fitted;
+    const TrainConstraints& c = prepared.problem.constraints;
+    if (c.mounts && c.toothSize > 0) {
+        const bool module = !prepared.canonical.module.empty();
+        FittedLayout layout;
+        layout.unit = module ? ToothSizeUnit::Module : ToothSizeUnit::DiametralPitch;
+        layout.toothSize = module ? c.toothSize : 1.0 / c.toothSize;
+        if (!prepared.canonical.shaftRadius.empty())
+            if (const RationalRead radius = ReadRational(prepared.canonical.shaftRadius);
+                radius.value)
+                layout.shaftRadius = radius.value->ToDouble();
+        const TrainFitter fitter(layout.toothSize, layout.unit, ToothFormKind::Involute,
+                                 layout.shaftRadius);
+        if (const std::optional<TrainFit> fit =
+                fitter.Fit(teeth, MeshCount(shape), ReachLimits{c.minDistance, c.maxDistance})) {
+            layout.directions = fit->directions;
+            fitted = layout;
+        }
+    }
+    emit showTrainRequested(ConfigOf(shape), teeth, fitted);
 }
 
 void CChangeGearsWindow::OnExport(report::OutputFormat format) {
@@ -634,30 +802,32 @@ void CChangeGearsWindow::LoadSetNames() {
     m_setName->setEditText(current);
 }
 
-void CChangeGearsWindow::OnSetChosen(int index) {
-    QSettings settings;
-    const int count = settings.beginReadArray(QLatin1String(kSetsKey));
-    if (index >= 0 && index < count) {
-        settings.setArrayIndex(index);
-        m_setEdit->setText(settings.value(QStringLiteral("items")).toString());
-    }
-    settings.endArray();
-}
-
 namespace {
+
+// A lathe is its gears and its banjo: a named set keeps, beside its gears,
+// the tooth size and the distances its studs allow. A set saved before it
+// kept them has only its name and its gears.
+constexpr const char* kToothSizeKindKey = "toothSizeKind";
 
 struct NamedSet {
     QString name;
     QString items;
+    std::vector<std::pair<QString, QString>> banjo;  // key, text; none in an old set
 };
 
-std::vector<NamedSet> ReadSets(QSettings& settings, const char* key) {
+std::vector<NamedSet> ReadSets(QSettings& settings, const char* key,
+                               const std::vector<QString>& banjoKeys) {
     std::vector<NamedSet> sets;
     const int count = settings.beginReadArray(QLatin1String(key));
     for (int i = 0; i < count; ++i) {
         settings.setArrayIndex(i);
-        sets.push_back({settings.value(QStringLiteral("name")).toString(),
-                        settings.value(QStringLiteral("items")).toString()});
+        NamedSet set{settings.value(QStringLiteral("name")).toString(),
+                     settings.value(QStringLiteral("items")).toString(),
+                     {}};
+        for (const QString& banjoKey : banjoKeys)
+            if (settings.contains(banjoKey))
+                set.banjo.emplace_back(banjoKey, settings.value(banjoKey).toString());
+        sets.push_back(std::move(set));
     }
     settings.endArray();
     return sets;
@@ -670,12 +840,53 @@ void WriteSets(QSettings& settings, const char* key, const std::vector<NamedSet>
         settings.setArrayIndex(i);
         settings.setValue(QStringLiteral("name"), sets[i].name);
         settings.setValue(QStringLiteral("items"), sets[i].items);
+        for (const auto& [banjoKey, text] : sets[i].banjo)
+            settings.setValue(banjoKey, text);
     }
     settings.endArray();
     settings.sync();
 }
 
 }  // namespace
+
+std::vector<std::pair<QString, QLineEdit*>> CChangeGearsWindow::BanjoFields() const {
+    return {{QStringLiteral("toothSize"), m_size},
+            {QStringLiteral("minDistance"), m_minDistance},
+            {QStringLiteral("maxDistance"), m_maxDistance},
+            {QStringLiteral("firstMeshMin"), m_firstMeshMin},
+            {QStringLiteral("firstMeshMax"), m_firstMeshMax},
+            {QStringLiteral("middleMeshMin"), m_middleMeshMin},
+            {QStringLiteral("middleMeshMax"), m_middleMeshMax},
+            {QStringLiteral("lastMeshMin"), m_lastMeshMin},
+            {QStringLiteral("lastMeshMax"), m_lastMeshMax},
+            {QStringLiteral("shaftRadius"), m_shaftRadius}};
+}
+
+std::vector<QString> CChangeGearsWindow::BanjoKeys() const {
+    std::vector<QString> keys{QLatin1String(kToothSizeKindKey)};
+    for (const auto& field : BanjoFields())
+        keys.push_back(field.first);
+    return keys;
+}
+
+void CChangeGearsWindow::OnSetChosen(int index) {
+    QSettings settings;
+    const std::vector<NamedSet> sets = ReadSets(settings, kSetsKey, BanjoKeys());
+    if (index < 0 || index >= static_cast<int>(sets.size()))
+        return;
+    const NamedSet& set = sets[static_cast<std::size_t>(index)];
+    m_setEdit->setText(set.items);
+    const auto fields = BanjoFields();
+    for (const auto& [key, text] : set.banjo) {
+        if (key == QLatin1String(kToothSizeKindKey)) {
+            m_sizeKind->setCurrentIndex(text == QStringLiteral("pitch") ? 1 : 0);
+            continue;
+        }
+        for (const auto& [fieldKey, edit] : fields)
+            if (fieldKey == key)
+                edit->setText(text);
+    }
+}
 
 void CChangeGearsWindow::OnSaveSet() {
     const QString name = m_setName->currentText().trimmed();
@@ -692,14 +903,19 @@ void CChangeGearsWindow::OnSaveSet() {
         return;
     }
     QSettings settings;
-    std::vector<NamedSet> sets = ReadSets(settings, kSetsKey);
-    const QString items = Q(FormatGearSet(*read.value));
+    std::vector<NamedSet> sets = ReadSets(settings, kSetsKey, BanjoKeys());
+    NamedSet saved{name, Q(FormatGearSet(*read.value)), {}};
+    saved.banjo.emplace_back(QLatin1String(kToothSizeKindKey), m_sizeKind->currentIndex() == 1
+                                                                   ? QStringLiteral("pitch")
+                                                                   : QStringLiteral("module"));
+    for (const auto& [key, edit] : BanjoFields())
+        saved.banjo.emplace_back(key, edit->text().trimmed());
     auto it =
         std::find_if(sets.begin(), sets.end(), [&](const NamedSet& s) { return s.name == name; });
     if (it != sets.end())
-        it->items = items;
+        *it = std::move(saved);
     else
-        sets.push_back({name, items});
+        sets.push_back(std::move(saved));
     WriteSets(settings, kSetsKey, sets);
     LoadSetNames();
     m_setName->setCurrentIndex(m_setName->findText(name));
@@ -708,7 +924,7 @@ void CChangeGearsWindow::OnSaveSet() {
 void CChangeGearsWindow::OnDeleteSet() {
     const QString name = m_setName->currentText().trimmed();
     QSettings settings;
-    std::vector<NamedSet> sets = ReadSets(settings, kSetsKey);
+    std::vector<NamedSet> sets = ReadSets(settings, kSetsKey, BanjoKeys());
     const auto it =
         std::find_if(sets.begin(), sets.end(), [&](const NamedSet& s) { return s.name == name; });
     if (it == sets.end()) {

@@ -8,7 +8,16 @@
 // so far and Stop. Results are a sortable table (Ctrl+C copies the selected
 // rows); Export CSV... and Export JSON... write them as `tervane-cli gears`
 // does; Show in Gear Train hands the selected train to whoever listens
-// (the form opens its Gear Train window with it).
+// (the form opens its Gear Train window with it), with the layout the
+// search's fit check found for it when a tooth size was given.
+//
+// The banjo's fields (each mesh's least and greatest centre distance, the
+// shaft radius) go into the request under the rules' labels and are kept
+// with a named set beside its gears. For a thread the table speaks as a
+// lathe does: the gears by their places A B C D (E F), the error as finer
+// or coarser, plain decimals; when no train meets the accuracy the nearest
+// are listed, marked outside it. Thread Chart... opens the chart of a list
+// of threads over the same lathe (dialogs/thread_chart_window.h).
 //
 // The layout is dialogs/change_gears_window.ui; it works from
 // kLeastUsableWindowWidth (framework/window_placement.h) up. Whoever opens
@@ -16,6 +25,7 @@
 // kPlacementKey.
 #pragma once
 
+#include "dialogs/gear_train_window.h"
 #include "solver/gear_train.h"
 
 #include <QString>
@@ -24,6 +34,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QCloseEvent;
@@ -43,6 +56,7 @@ class ChangeGearsWindow;
 
 namespace tervane {
 
+class CThreadChartWindow;
 enum class TrainShape;
 struct BuyAnswer;
 struct ChangeGearHooks;
@@ -51,6 +65,7 @@ struct ChangeGearResult;
 struct ChangeGearTrain;
 namespace report {
 struct ChangeGearReport;
+struct ChangeGearRequest;
 struct PreparedChangeGears;
 enum class ChangeGearField;
 enum class OutputFormat;
@@ -111,6 +126,18 @@ public:
     QLineEdit* ToothSizeEdit() const { return m_size; }
     QLineEdit* MinDistanceEdit() const { return m_minDistance; }
     QLineEdit* MaxDistanceEdit() const { return m_maxDistance; }
+    // The banjo: each mesh's least and greatest centre distance and the
+    // shafts' radius, kept with a named set.
+    QLineEdit* FirstMeshMinEdit() const { return m_firstMeshMin; }
+    QLineEdit* FirstMeshMaxEdit() const { return m_firstMeshMax; }
+    QLineEdit* MiddleMeshMinEdit() const { return m_middleMeshMin; }
+    QLineEdit* MiddleMeshMaxEdit() const { return m_middleMeshMax; }
+    QLineEdit* LastMeshMinEdit() const { return m_lastMeshMin; }
+    QLineEdit* LastMeshMaxEdit() const { return m_lastMeshMax; }
+    QLineEdit* ShaftRadiusEdit() const { return m_shaftRadius; }
+    QPushButton* ThreadChartButton() const { return m_threadChart; }
+    // The Thread Chart window, once Thread Chart... has opened it.
+    CThreadChartWindow* ChartWindow() const;
     QCheckBox* CoaxialBox() const { return m_coaxial; }
     QCheckBox* NoUndercutBox() const { return m_noUndercut; }
     QCheckBox* ArrangementsBox() const { return m_arrangements; }
@@ -122,6 +149,11 @@ public:
     QPushButton* ShowTrainButton() const { return m_showTrain; }
     QPushButton* ExportCsvButton() const { return m_exportCsv; }
     QPushButton* ExportJsonButton() const { return m_exportJson; }
+    // The fields as the request they state, without reading them: what the
+    // search and the chart start from.
+    report::ChangeGearRequest Request() const;
+    // Moves the focus to the field the request names (a refusal's field).
+    void FocusField(report::ChangeGearField field);
     QProgressBar* Progress() const { return m_progress; }
     QLabel* CountLabel() const { return m_count; }
     QLabel* StatusLabel() const { return m_status; }
@@ -136,8 +168,10 @@ public:
 Q_SIGNALS:
     // A search or advice has ended (finished, stopped or failed) and is shown.
     void searchFinished();
-    // Show in Gear Train on a selected row.
-    void showTrainRequested(tervane::GearTrainConfig config, tervane::ToothCounts teeth);
+    // Show in Gear Train on a selected row; with a tooth size the layout
+    // the search found it to fit in (the shafts where a banjo puts them).
+    void showTrainRequested(tervane::GearTrainConfig config, tervane::ToothCounts teeth,
+                            std::optional<tervane::FittedLayout> fitted);
 
 protected:
     // Closing the window (the close box, Escape) stops a search that runs;
@@ -157,6 +191,7 @@ private:
     void OnExport(report::OutputFormat format);
     void OnTargetModeChanged();
     void CopySelection() const;
+    void OnThreadChart();
 
     // The fields as the command line's request; false (after saying why and
     // moving the focus to the field) when one is refused.
@@ -173,6 +208,9 @@ private:
     void SetRunning(bool running);
     void FillTable();
     void LoadSetNames();
+    // The fields a named set keeps beside its gears, by their keys in it.
+    std::vector<std::pair<QString, QLineEdit*>> BanjoFields() const;
+    std::vector<QString> BanjoKeys() const;
     QWidget* FieldWidget(report::ChangeGearField field) const;
     // The train shown on a row, by the row's rank.
     const ChangeGearTrain* TrainOfRow(int row) const;
@@ -197,6 +235,14 @@ private:
     QLineEdit* m_size = nullptr;
     QLineEdit* m_minDistance = nullptr;
     QLineEdit* m_maxDistance = nullptr;
+    QLineEdit* m_firstMeshMin = nullptr;
+    QLineEdit* m_firstMeshMax = nullptr;
+    QLineEdit* m_middleMeshMin = nullptr;
+    QLineEdit* m_middleMeshMax = nullptr;
+    QLineEdit* m_lastMeshMin = nullptr;
+    QLineEdit* m_lastMeshMax = nullptr;
+    QLineEdit* m_shaftRadius = nullptr;
+    QPushButton* m_threadChart = nullptr;
     QCheckBox* m_coaxial = nullptr;
     QCheckBox* m_noUndercut = nullptr;
     QCheckBox* m_arrangements = nullptr;

@@ -250,11 +250,41 @@ const TrainDrawing& CGearTrainWindow::Drawing() const {
     return m_view->Drawing();
 }
 
+// The layout combo's third item, there only while a fitted train is shown.
+constexpr int kFittedLayoutIndex = 2;
+
 void CGearTrainWindow::SetTrain(GearTrainConfig config, const ToothCounts& teeth) {
     m_config = config;
     m_teeth = teeth;
     m_haveTrain = true;
+    if (m_fitted) {
+        m_fitted.reset();
+        const QSignalBlocker blocker(m_layoutCombo);
+        if (m_layoutCombo->currentIndex() == kFittedLayoutIndex)
+            m_layoutCombo->setCurrentIndex(0);  // folded
+        m_layoutCombo->removeItem(kFittedLayoutIndex);
+    }
     ReadFields();  // marks the fields; the last usable values draw
+    Redraw();
+}
+
+void CGearTrainWindow::SetFittedTrain(GearTrainConfig config, const ToothCounts& teeth,
+                                      const FittedLayout& fitted) {
+    SetTrain(config, teeth);
+    {
+        const QSignalBlocker units(m_module);
+        const QSignalBlocker pitch(m_pitch);
+        const QSignalBlocker size(m_toothSizeEdit);
+        const QSignalBlocker radius(m_shaftRadiusEdit);
+        const QSignalBlocker layout(m_layoutCombo);
+        (fitted.unit == ToothSizeUnit::Module ? m_module : m_pitch)->setChecked(true);
+        m_toothSizeEdit->setText(QString::number(fitted.toothSize, 'g', 15));
+        m_shaftRadiusEdit->setText(QString::number(fitted.shaftRadius, 'g', 15));
+        m_layoutCombo->addItem(QStringLiteral("As fitted"));
+        m_layoutCombo->setCurrentIndex(kFittedLayoutIndex);
+    }
+    m_fitted = fitted;
+    ReadFields();
     Redraw();
 }
 
@@ -309,6 +339,10 @@ void CGearTrainWindow::Redraw() {
         return;
     TrainOptions options;
     options.layout = m_layoutCombo->currentIndex() == 0 ? ShaftLayout::Fold : ShaftLayout::Line;
+    if (m_fitted && m_layoutCombo->currentIndex() == kFittedLayoutIndex) {
+        options.layout = ShaftLayout::Given;
+        options.directions = m_fitted->directions;
+    }
     options.form =
         m_formCombo->currentIndex() == 1 ? ToothFormKind::Cycloidal : ToothFormKind::Involute;
     options.shaftRadius = m_shaftRadius;

@@ -44,6 +44,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -80,6 +81,16 @@ FieldValue ReadToothSizeText(const QString& text);
 FieldValue ReadPressureAngleText(const QString& text);
 FieldValue ReadShaftRadiusText(const QString& text);
 
+// A train's shafts as a change-gear search fitted them: the tooth size and
+// shaft radius it was checked with and each mesh's direction
+// (geometry/train_fit.h), drawn with ShaftLayout::Given.
+struct FittedLayout {
+    double toothSize = 1.0;  // a module (mm) or a diametral pitch
+    ToothSizeUnit unit = ToothSizeUnit::Module;
+    double shaftRadius = kDefaultShaftRadius;  // in modules
+    std::array<double, kMaxMeshes> directions{};
+};
+
 // How Print lays the drawing on paper.
 enum class PrintScale {
     Fit,       // the drawing fitted to the page above the mesh table
@@ -102,6 +113,11 @@ public:
     // The profile's train: configuration and tooth counts (all six, as the
     // profile holds them). Checks and draws it at once.
     void SetTrain(GearTrainConfig config, const ToothCounts& teeth);
+    // A train with the layout it was fitted in: the tooth size and shaft
+    // radius become the fields', and the shaft layout "As fitted" (offered
+    // until the next SetTrain) places the shafts in the given directions.
+    void SetFittedTrain(GearTrainConfig config, const ToothCounts& teeth,
+                        const FittedLayout& fitted);
 
     // The last checked train and its drawing; no meshes before SetTrain.
     const TrainCheck& Check() const { return m_check; }
@@ -217,6 +233,7 @@ private:
     double m_angle = kDefaultAngle;
     double m_shaftRadius = kDefaultShaftRadius;
     TrainCheck m_check;
+    std::optional<FittedLayout> m_fitted;
 };
 
 }  // namespace tervane

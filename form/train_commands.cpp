@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace tervane {
@@ -40,11 +41,15 @@ void CQuadrelView::OnChangeGears() {
         m_changeGearsWindow = new CChangeGearsWindow(window());
         m_changeGearsWindow->setWindowFlag(Qt::Window, true);
         m_changeGearsWindow->SetFormTarget(m_targetReduction);
-        connect(m_changeGearsWindow, &CChangeGearsWindow::showTrainRequested, this,
-                [this](GearTrainConfig config, ToothCounts teeth) {
-                    OnGearTrain();
+        connect(
+            m_changeGearsWindow, &CChangeGearsWindow::showTrainRequested, this,
+            [this](GearTrainConfig config, ToothCounts teeth, std::optional<FittedLayout> fitted) {
+                OnGearTrain();
+                if (fitted)
+                    m_trainWindow->SetFittedTrain(config, teeth, *fitted);
+                else
                     m_trainWindow->SetTrain(config, teeth);
-                });
+            });
         PlaceBesideFrame(*m_changeGearsWindow, QLatin1String(CChangeGearsWindow::kPlacementKey));
     }
     m_changeGearsWindow->show();

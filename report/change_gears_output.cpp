@@ -46,7 +46,9 @@ std::string Fraction(const ChangeGearTrain& train) {
     return std::to_string(train.ReducedDriven()) + "/" + std::to_string(train.ReducedDrivers());
 }
 
-nlohmann::ordered_json ProblemJson(const ChangeGearRequest& r) {
+}  // namespace
+
+nlohmann::ordered_json ChangeGearRequestJson(const ChangeGearRequest& r) {
     nlohmann::ordered_json j;
     j["set"] = r.set;
     j["shape"] = r.shape;
@@ -73,13 +75,25 @@ nlohmann::ordered_json ProblemJson(const ChangeGearRequest& r) {
         j["minDistance"] = r.minDistance;
     if (!r.maxDistance.empty())
         j["maxDistance"] = r.maxDistance;
+    const struct {
+        const char* key;
+        const std::string& value;
+    } banjo[] = {{"shaftRadius", r.shaftRadius},     {"firstMeshMin", r.firstMeshMin},
+                 {"firstMeshMax", r.firstMeshMax},   {"middleMeshMin", r.middleMeshMin},
+                 {"middleMeshMax", r.middleMeshMax}, {"lastMeshMin", r.lastMeshMin},
+                 {"lastMeshMax", r.lastMeshMax}};
+    for (const auto& b : banjo)
+        if (!b.value.empty())
+            j[b.key] = b.value;
     j["coaxial"] = r.coaxial;
     j["noUndercut"] = r.noUndercut;
     return j;
 }
 
+namespace {
+
 nlohmann::ordered_json ProblemJson(const ChangeGearReport& report) {
-    nlohmann::ordered_json j = ProblemJson(report.prepared.canonical);
+    nlohmann::ordered_json j = ChangeGearRequestJson(report.prepared.canonical);
     if (ClockRanked(report))
         j["rank"] = RankName(TrainRank::Clock);
     return j;

@@ -6,6 +6,8 @@
 #include "report/change_gears_request.h"
 #include "report/solution_output.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,11 @@ struct CutThread {
     const char* perLength = "";  // "mm per 100 mm" or "in per inch"
 };
 CutThread ThreadCut(const ThreadStatement& thread, const ChangeGearTrain& train);
+
+// The request as the json's "problem" member writes it: each member an
+// option of the command line (camelCase for --kebab-case), the whole
+// request, so that giving them back repeats the run.
+nlohmann::ordered_json ChangeGearRequestJson(const ChangeGearRequest& request);
 
 // The csv's first line (no line break), for the window's copy too.
 std::string ChangeGearCsvHeader(const ChangeGearReport& report);

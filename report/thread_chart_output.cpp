@@ -191,20 +191,16 @@ void WriteThreadChart(const ThreadChart& chart, OutputFormat format, OutputSink&
     if (format == OutputFormat::Json) {
         nlohmann::ordered_json j;
         if (!chart.rows.empty()) {
-            const ChangeGearRequest& r = chart.rows.front().prepared.canonical;
-            nlohmann::ordered_json problem;
-            problem["set"] = r.set;
-            problem["shape"] = r.shape;
-            problem["leadscrew"] = r.leadscrew;
-            problem["fixed"] = r.fixed;
-            if (!r.ppm.empty())
-                problem["ppm"] = r.ppm;
-            else
-                problem["range"] = r.range;
-            if (!r.module.empty())
-                problem["module"] = r.module;
-            if (!r.pitch.empty())
-                problem["pitch"] = r.pitch;
+            // The request of the rows, a thread list instead of a thread.
+            nlohmann::ordered_json problem =
+                ChangeGearRequestJson(chart.rows.front().prepared.canonical);
+            for (const char* own : {"target", "arrangements", "buy"})
+                problem.erase(own);
+            std::string threads;
+            for (const ChartRow& row : chart.rows)
+                threads += (threads.empty() ? "" : ",") + row.thread.label;
+            problem["thread"] = threads;
+            problem["fewestChanges"] = chart.fewestChanges;
             j["problem"] = std::move(problem);
         }
         j["fewestChanges"] = chart.fewestChanges;

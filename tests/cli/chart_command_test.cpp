@@ -140,6 +140,24 @@ TEST(ChartCommand, ChartsEveryThreadAndRefusesWhatItCannotRead) {
     for (std::size_t i = 1; i < lines.size(); ++i)
         EXPECT_NE(lines[i].find(",true,checked"), std::string::npos) << lines[i];
 
+    // The json's problem is the whole request: given back, it repeats the chart.
+    const CliRun json =
+        RunTool(Args({"chart", "--shape", "compound", "--thread", "10tpi,36tpi", "--fewest-changes",
+                      "--shaft-radius", "2", "--format", "json"},
+                     kMiniLathe));
+    ASSERT_EQ(json.status, kExitSolutions) << json.err;
+    const nlohmann::json problem = nlohmann::json::parse(json.out)["problem"];
+    EXPECT_EQ(problem["firstMeshMin"], "34");
+    EXPECT_EQ(problem["lastMeshMin"], "44");
+    EXPECT_EQ(problem["minDistance"], "82");
+    EXPECT_EQ(problem["shaftRadius"], "2");
+    EXPECT_EQ(problem["thread"], "10tpi,36tpi");
+    EXPECT_TRUE(problem["fewestChanges"].get<bool>());
+    std::vector<std::string> again = {"chart", "--format", "json"};
+    const std::vector<std::string> options = OptionsOfProblem(problem);
+    again.insert(again.end(), options.begin(), options.end());
+    EXPECT_EQ(RunTool(again).out, json.out);
+
     const CliRun fewest = RunTool(Args({"chart", "--shape", "compound", "--thread",
                                         "10tpi,11tpi,72tpi,36tpi,16tpi", "--fewest-changes"},
                                        kMiniLathe));

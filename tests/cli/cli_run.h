@@ -3,7 +3,10 @@
 
 #include "cli/cli_app.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -33,6 +36,33 @@ inline void PrintCase(std::ostream& os, const std::string& name,
     os << name << ':';
     for (const std::string& arg : args)
         os << ' ' << arg;
+}
+
+// The options a json "problem" member stands for: each member the option
+// of its name in kebab case ("minDistance" is --min-distance), a true
+// boolean a flag, a false one left out.
+inline std::vector<std::string> OptionsOfProblem(const nlohmann::json& problem) {
+    std::vector<std::string> args;
+    for (const auto& item : problem.items()) {
+        std::string option = "--";
+        for (char c : item.key()) {
+            if (std::isupper(static_cast<unsigned char>(c))) {
+                option.push_back('-');
+                option.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+            } else {
+                option.push_back(c);
+            }
+        }
+        const nlohmann::json& value = item.value();
+        if (value.is_boolean()) {
+            if (value.get<bool>())
+                args.push_back(option);
+        } else {
+            args.push_back(option);
+            args.push_back(value.is_string() ? value.get<std::string>() : value.dump());
+        }
+    }
+    return args;
 }
 
 inline CliRun RunTool(const std::vector<std::string>& args, bool terminal = false) {

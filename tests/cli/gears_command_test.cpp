@@ -106,24 +106,8 @@ TEST(GearsCommand, JsonCarriesTheProblemSoARunCanBeRepeated) {
 
     // The problem's members are the options: give them back and get the same.
     std::vector<std::string> again = {"gears", "--format", "json"};
-    for (const auto& [key, value] : problem.items()) {
-        std::string option = "--";
-        for (char c : key) {
-            if (std::isupper(static_cast<unsigned char>(c))) {
-                option.push_back('-');
-                option.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-            } else {
-                option.push_back(c);
-            }
-        }
-        if (value.is_boolean()) {
-            if (value.get<bool>())
-                again.push_back(option);
-        } else {
-            again.push_back(option);
-            again.push_back(value.is_string() ? value.get<std::string>() : value.dump());
-        }
-    }
+    const std::vector<std::string> options = OptionsOfProblem(problem);
+    again.insert(again.end(), options.begin(), options.end());
     const CliRun repeated = RunTool(again);
     EXPECT_EQ(repeated.status, kExitSolutions) << repeated.err;
     EXPECT_EQ(repeated.out, run.out);

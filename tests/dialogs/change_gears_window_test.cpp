@@ -5,6 +5,8 @@
 #include "dialogs/change_gears_window.h"
 
 #include "common/field_rules.h"
+#include "dialogs/gear_train_window.h"
+#include "dialogs/thread_chart_window.h"
 #include "report/change_gears_output.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scripted_modal_runner.h"
@@ -22,6 +24,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string_view>
 
@@ -100,10 +104,21 @@ protected:
         return {};
     }
 
+    bool HasColumn(const QString& header) const {
+        QTableWidget* table = window->Table();
+        for (int c = 0; c < table->columnCount(); ++c)
+            if (table->horizontalHeaderItem(c)->text() == header)
+                return true;
+        return false;
+    }
+
+    // The gears of a row: A B C D ... for a thread, N1 N2 ... for a reduction.
     QStringList RowTeeth(int row, int gears) const {
+        const bool lathe = HasColumn(QStringLiteral("A"));
         QStringList teeth;
-        for (int g = 1; g <= gears; ++g)
-            teeth << Cell(row, QStringLiteral("N%1").arg(g));
+        for (int g = 0; g < gears; ++g)
+            teeth << Cell(row, lathe ? QString(QLatin1Char(static_cast<char>('A' + g)))
+                                     : QStringLiteral("N%1").arg(g + 1));
         return teeth;
     }
 
@@ -270,6 +285,13 @@ TEST_F(ChangeGearsWindowTest, EachFieldsLabelIsTheRulesLabel) {
         {window->ToothSizeEdit(), rules::kPitchNames.label},
         {window->MinDistanceEdit(), rules::kMinDistanceNames.label},
         {window->MaxDistanceEdit(), rules::kMaxDistanceNames.label},
+        {window->FirstMeshMinEdit(), rules::kFirstMeshMinNames.label},
+        {window->FirstMeshMaxEdit(), rules::kFirstMeshMaxNames.label},
+        {window->MiddleMeshMinEdit(), rules::kMiddleMeshMinNames.label},
+        {window->MiddleMeshMaxEdit(), rules::kMiddleMeshMaxNames.label},
+        {window->LastMeshMinEdit(), rules::kLastMeshMinNames.label},
+        {window->LastMeshMaxEdit(), rules::kLastMeshMaxNames.label},
+        {window->ShaftRadiusEdit(), rules::kShaftRadius.names.label},
     };
     for (const auto& f : fields)
         EXPECT_EQ(f.field->accessibleName().toStdString(), f.label);
@@ -341,11 +363,12 @@ TEST_F(ChangeGearsWindowTest, SortsCopiesExportsAndShowsTheTrain) {
     RunAndWait(window->SolveButton());
     QTableWidget* table = window->Table();
     ASSERT_GT(table->rowCount(), 8);
+    ASSERT_TRUE(HasColumn(QStringLiteral("A")));
 
     // Sorting by a column and back by rank.
     int n1Column = -1;
     for (int c = 0; c < table->columnCount(); ++c)
-        if (table->horizontalHeaderItem(c)->text() == QStringLiteral("N1"))
+        if (table->horizontalHeaderItem(c)->text() == QStringLiteral("A"))
             n1Column = c;
     table->sortByColumn(n1Column, Qt::DescendingOrder);
     for (int row = 1; row < table->rowCount(); ++row)
@@ -393,6 +416,275 @@ TEST_F(ChangeGearsWindowTest, SortsCopiesExportsAndShowsTheTrain) {
                                        teeth[3].toInt(), 20, 20}));
 }
 
+// The mini lathe of the workshop charts: its sixteen gears, a 1.5 mm
+// leadscrew, module 1, the banjo's reach at least 82 mm, A-B at least 34 mm
+// and C-D at least 44 mm.
+constexpr const char* kMiniLatheSet = "20x2,21,30,35,40x2,45,50,55,57,60,65,80x2";
+
+class LatheTest : public ChangeGearsWindowTest {
+protected:
+    void TypeMiniLathe(const QString& thread) {
+        Retype(window->SetEdit(), QString::fromLatin1(kMiniLatheSet));
+        Click(window->ThreadButton());
+        Retype(window->ThreadEdit(), thread);
+        Retype(window->LeadscrewEdit(), QStringLiteral("1.5mm"));
+        window->AccuracyCombo()->setCurrentIndex(1);  // ppm
+        Retype(window->AccuracyEdit(), QStringLiteral("2000"));
+        Retype(window->ToothSizeEdit(), QStringLiteral("1"));
+        Retype(window->MinDistanceEdit(), QStringLiteral("82"));
+        Retype(window->FirstMeshMinEdit(), QStringLiteral("34"));
+        Retype(window->LastMeshMinEdit(), QStringLiteral("44"));
+        window->ShapeCombo()->setCurrentIndex(1);  // compound
+    }
+    std::vector<QStringList> AllTeeth(int gears) const {
+        std::vector<QStringList> rows;
+        for (int row = 0; row < window->Table()->rowCount(); ++row)
+            rows.push_back(RowTeeth(row, gears));
+        return rows;
+    }
+};
+
+TEST_F(LatheTest, TheBanjoFieldsReachTheSearch) {
+    TypeMiniLathe(QStringLiteral("36tpi"));
+    RunAndWait(window->SolveButton());
+    ASSERT_NE(window->Report(), nullptr);
+    const TrainConstraints& c = window->Report()->prepared.problem.constraints;
+    EXPECT_EQ(c.firstMesh.min, 34.0);
+    EXPECT_EQ(c.lastMesh.min, 44.0);
+    EXPECT_TRUE(static_cast<bool>(c.mounts));
+    const auto rows = AllTeeth(4);
+    const auto listed = [&](const QStringList& teeth) {
+        return std::find(rows.begin(), rows.end(), teeth) != rows.end();
+    };
+    // The same gears and ratio: only the arrangement that fits is listed.
+    EXPECT_TRUE(listed({"21", "65", "80", "55"}));
+    EXPECT_FALSE(listed({"21", "55", "80", "65"}));
+    // Every train listed keeps A-B and C-D within the banjo (module 1).
+    for (const QStringList& teeth : rows) {
+        EXPECT_GE((teeth[0].toInt() + teeth[1].toInt()) / 2.0, 34.0)
+            << teeth.join(' ').toStdString();
+        EXPECT_GE((teeth[2].toInt() + teeth[3].toInt()) / 2.0, 44.0)
+            << teeth.join(' ').toStdString();
+    }
+    // A-B at least 44 mm leaves 21-65 (43 mm) out: the field is the search's.
+    Retype(window->FirstMeshMinEdit(), QStringLiteral("44"));
+    RunAndWait(window->SolveButton());
+    for (const QStringList& teeth : AllTeeth(4)) {
+        EXPECT_GE((teeth[0].toInt() + teeth[1].toInt()) / 2.0, 44.0);
+        EXPECT_NE(teeth, (QStringList{"21", "65", "80", "55"}));
+    }
+}
+
+TEST_F(LatheTest, ABanjoFieldRefusedIsNamedByItsLabelAndTakesTheFocus) {
+    TypeMiniLathe(QStringLiteral("36tpi"));
+    const struct {
+        QLineEdit* field;
+        QString text;
+        std::string_view label;
+    } cases[] = {
+        {window->LastMeshMinEdit(), QStringLiteral("far"), rules::kLastMeshMinNames.label},
+        {window->FirstMeshMaxEdit(), QStringLiteral("20"), rules::kFirstMeshMinNames.label},
+        {window->ShaftRadiusEdit(), QStringLiteral("-1"), rules::kShaftRadius.names.label},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString before = c.field->text();
+        Retype(c.field, c.text);
+        window->SolveButton()->setFocus();
+        const std::size_t shown = runner.MessageTexts().size();
+        Click(window->SolveButton());
+        ASSERT_EQ(runner.MessageTexts().size(), shown + 1);
+        const QString message = runner.MessageTexts().back();
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.label.data(), c.label.size()) + ": "))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("--"))) << message.toStdString();
+        // A-B greatest below its least: the pair is named by its least.
+        EXPECT_EQ(QApplication::focusWidget(),
+                  c.field == window->FirstMeshMaxEdit() ? window->FirstMeshMinEdit() : c.field);
+        Retype(c.field, before);
+    }
+}
+
+TEST_F(LatheTest, ANamedSetKeepsItsBanjoAndAnOldSetStillReads) {
+    TypeMiniLathe(QStringLiteral("36tpi"));
+    Retype(window->MiddleMeshMaxEdit(), QStringLiteral("70"));
+    Retype(window->ShaftRadiusEdit(), QStringLiteral("2"));
+    window->SetNameCombo()->setFocus();
+    QTest::keyClicks(window->SetNameCombo(), QStringLiteral("Mini lathe"));
+    Click(window->SaveSetButton());
+    ASSERT_TRUE(runner.MessageTexts().empty());
+    {
+        // As an older program saved a set: its name and its gears alone.
+        QSettings settings;
+        const int count = settings.beginReadArray(QLatin1String(CChangeGearsWindow::kSetsKey));
+        settings.endArray();
+        settings.beginWriteArray(QLatin1String(CChangeGearsWindow::kSetsKey), count + 1);
+        settings.setArrayIndex(count);
+        settings.setValue(QStringLiteral("name"), QStringLiteral("Old lathe"));
+        settings.setValue(QStringLiteral("items"), QStringLiteral("20-80/5"));
+        settings.endArray();
+    }
+
+    CChangeGearsWindow other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_EQ(other.SetNames(), (QStringList{"Mini lathe", "Old lathe"}));
+    other.SetNameCombo()->activated(0);
+    EXPECT_EQ(other.SetEdit()->text(), QStringLiteral("20x2,21,30,35,40x2,45-55/5,57,60,65,80x2"));
+    const struct {
+        QLineEdit* field;
+        const char* text;
+    } restored[] = {
+        {other.ToothSizeEdit(), "1"},    {other.MinDistanceEdit(), "82"},
+        {other.MaxDistanceEdit(), ""},   {other.FirstMeshMinEdit(), "34"},
+        {other.LastMeshMinEdit(), "44"}, {other.MiddleMeshMaxEdit(), "70"},
+        {other.ShaftRadiusEdit(), "2"},  {other.FirstMeshMaxEdit(), ""},
+    };
+    for (const auto& r : restored)
+        EXPECT_EQ(r.field->text(), QString::fromLatin1(r.text))
+            << r.field->accessibleName().toStdString();
+
+    // The old set gives its gears; the banjo it never had stays as it was.
+    other.SetNameCombo()->activated(1);
+    EXPECT_EQ(other.SetEdit()->text(), QStringLiteral("20-80/5"));
+    EXPECT_EQ(other.LastMeshMinEdit()->text(), QStringLiteral("44"));
+    EXPECT_EQ(other.ShaftRadiusEdit()->text(), QStringLiteral("2"));
+}
+
+bool HasExponent(const QString& text) {
+    return text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('E'));
+}
+
+TEST_F(LatheTest, ALathesWordsForAThread) {
+    TypeMiniLathe(QStringLiteral("16tpi"));
+    window->ShapeCombo()->setCurrentIndex(3);  // any
+    RunAndWait(window->SolveButton());
+    ASSERT_GT(window->Table()->rowCount(), 3);
+    for (const char* heading : {"A", "B", "C", "D", "E", "F"})
+        EXPECT_TRUE(HasColumn(QString::fromLatin1(heading))) << heading;
+    EXPECT_FALSE(HasColumn(QStringLiteral("N1")));
+    bool blanks = false;
+    for (int row = 0; row < window->Table()->rowCount(); ++row) {
+        const QString sense = Cell(row, QStringLiteral("Exact"));
+        EXPECT_TRUE(sense == "exact" || sense == "finer" || sense == "coarser")
+            << sense.toStdString();
+        // The error's sign says the same as the word: a pitch cut short is finer.
+        const double perLength = Cell(row, QStringLiteral("in per inch")).toDouble();
+        if (sense == "finer") {
+            EXPECT_LT(perLength, 0.0);
+        }
+        if (sense == "coarser") {
+            EXPECT_GT(perLength, 0.0);
+        }
+        for (const char* number : {"Error", "ppm", "Pitch cut", "in per inch"})
+            EXPECT_FALSE(HasExponent(Cell(row, QString::fromLatin1(number)))) << number;
+        // Trains of fewer gears leave the middle places blank.
+        blanks = blanks || Cell(row, QStringLiteral("E")).isEmpty();
+    }
+    EXPECT_TRUE(blanks);
+    EXPECT_NE(window->StatusLabel()->text().indexOf(QStringLiteral("found")), -1);
+
+    // A reduction keeps the train's own order, N1 N2 ..., and says above or below.
+    Click(window->ReductionButton());
+    Retype(window->ReductionEdit(), QStringLiteral("2.1"));
+    window->AccuracyCombo()->setCurrentIndex(0);
+    Retype(window->AccuracyEdit(), QStringLiteral("0.01"));
+    Retype(window->ToothSizeEdit(), QString());
+    Retype(window->MinDistanceEdit(), QString());
+    Retype(window->FirstMeshMinEdit(), QString());
+    Retype(window->LastMeshMinEdit(), QString());
+    window->ShapeCombo()->setCurrentIndex(1);
+    RunAndWait(window->SolveButton());
+    ASSERT_GT(window->Table()->rowCount(), 0);
+    EXPECT_TRUE(HasColumn(QStringLiteral("N4")));
+    EXPECT_FALSE(HasColumn(QStringLiteral("A")));
+    for (int row = 0; row < window->Table()->rowCount(); ++row) {
+        const QString sense = Cell(row, QStringLiteral("Exact"));
+        const double error = Cell(row, QStringLiteral("Error")).toDouble();
+        EXPECT_EQ(sense, error == 0 ? "exact" : error > 0 ? "above" : "below");
+    }
+}
+
+TEST_F(LatheTest, TheBuyTableWritesNumbersWithoutExponents) {
+    Retype(window->SetEdit(), QStringLiteral("20-80/5"));
+    Click(window->ThreadButton());
+    Retype(window->ThreadEdit(), QStringLiteral("1.25mm"));
+    Retype(window->LeadscrewEdit(), QStringLiteral("8tpi"));
+    window->AccuracyCombo()->setCurrentIndex(1);
+    Retype(window->AccuracyEdit(), QStringLiteral("100"));
+    window->ShapeCombo()->setCurrentIndex(3);  // any
+    Retype(window->BuyEdit(), QStringLiteral("81-200"));
+    RunAndWait(window->BuyButton());
+    ASSERT_GT(window->Table()->rowCount(), 1);
+    bool small = false;
+    for (int row = 0; row < window->Table()->rowCount(); ++row) {
+        const QString error = Cell(row, QStringLiteral("Error"));
+        EXPECT_FALSE(HasExponent(error)) << error.toStdString();
+        small = small || (error.toDouble() != 0 && std::fabs(error.toDouble()) < 1e-4);
+    }
+    EXPECT_TRUE(small) << "an error below 1e-4, which %g writes with an exponent";
+}
+
+TEST_F(LatheTest, WithNoTrainWithinTheAccuracyTheNearestAreShownOutsideIt) {
+    TypeMiniLathe(QStringLiteral("72tpi"));
+    Retype(window->AccuracyEdit(), QStringLiteral("10"));
+    RunAndWait(window->SolveButton());
+    ASSERT_EQ(window->Report()->result.found, 0);
+    ASSERT_GT(window->Table()->rowCount(), 0);
+    EXPECT_EQ(window->Table()->rowCount(),
+              static_cast<int>(window->Report()->result.nearest.size()));
+    for (int row = 0; row < window->Table()->rowCount(); ++row)
+        EXPECT_TRUE(
+            Cell(row, QStringLiteral("Exact")).endsWith(QStringLiteral("outside the accuracy")));
+    EXPECT_TRUE(window->StatusLabel()->text().contains(QStringLiteral("outside the accuracy")))
+        << window->StatusLabel()->text().toStdString();
+}
+
+// Show in Gear Train on a train found with a tooth size and a fixed
+// distance: the Gear Train window draws the shafts where the search fitted
+// them, the first 82 mm from the last, and finds no clash.
+TEST_F(LatheTest, ShowInGearTrainDrawsTheTrainAsTheBanjoHoldsIt) {
+    TypeMiniLathe(QStringLiteral("36tpi"));
+    Retype(window->MaxDistanceEdit(), QStringLiteral("82"));
+    RunAndWait(window->SolveButton());
+    ASSERT_GT(window->Table()->rowCount(), 0);
+    CGearTrainWindow train;
+    QObject::connect(
+        window.get(), &CChangeGearsWindow::showTrainRequested, &train,
+        [&](GearTrainConfig config, ToothCounts teeth, std::optional<FittedLayout> fitted) {
+            ASSERT_TRUE(fitted.has_value());
+            train.SetFittedTrain(config, teeth, *fitted);
+        });
+    QTableWidget* table = window->Table();
+    for (int row = 0; row < std::min(table->rowCount(), 4); ++row) {
+        SCOPED_TRACE(row);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualItemRect(table->item(row, 0)).center());
+        Click(window->ShowTrainButton());
+        const TrainCheck& check = train.Check();
+        const QStringList teeth = RowTeeth(row, 4);
+        ASSERT_EQ(check.teeth[0], teeth[0].toInt());
+        ASSERT_EQ(check.teeth[3], teeth[3].toInt());
+        ASSERT_EQ(check.placedShafts, 3);
+        const Point2 first = check.shafts.front(), last = check.shafts.back();
+        EXPECT_NEAR(std::hypot(last.x - first.x, last.y - first.y), 82.0, 1e-9);
+        EXPECT_TRUE(check.clashes.empty());
+        EXPECT_NE(check.Severity(), MeshSeverity::Error);
+        // The table's clearance column as the user reads it, mesh by mesh.
+        QTableWidget* meshes = train.MeshTable();
+        ASSERT_EQ(meshes->rowCount(), 2);
+        for (int m = 0; m < 2; ++m)
+            EXPECT_EQ(meshes->item(m, CGearTrainWindow::kClearanceColumn)->text(),
+                      QStringLiteral("ok"));
+        EXPECT_EQ(train.LayoutCombo()->currentText(), QStringLiteral("As fitted"));
+    }
+    // A train from the form again: the fitted layout goes with it.
+    train.SetTrain(GearTrainConfig::DoubleReduction, ToothCounts{20, 40, 20, 40, 20, 20});
+    EXPECT_EQ(train.LayoutCombo()->count(), 2);
+    EXPECT_EQ(train.LayoutCombo()->currentIndex(), 0);
+    EXPECT_EQ(train.Check().options.layout, ShaftLayout::Fold);
+}
+
 TEST_F(ChangeGearsWindowTest, EveryControlHasAnAccessibleName) {
     for (QWidget* child : window->findChildren<QWidget*>()) {
         if (child->focusPolicy() == Qt::NoFocus || !child->isVisible() ||
@@ -414,7 +706,7 @@ TEST_F(ChangeGearsWindowTest, Screenshot) {
     Click(window->ThreadButton());
     Retype(window->AccuracyEdit(), QStringLiteral("0.01"));
     RunAndWait(window->SolveButton());
-    window->resize(900, 700);
+    window->resize(900, 880);
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(dir.filePath(QStringLiteral("change_gears_window.png"))));
 }

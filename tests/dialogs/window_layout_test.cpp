@@ -4,6 +4,7 @@
 // window's problem whole at its default size.
 #include "dialogs/change_gears_window.h"
 #include "dialogs/gear_train_window.h"
+#include "dialogs/thread_chart_window.h"
 #include "framework/window_placement.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@ namespace {
 TEST(WindowLayouts, EveryWindowOfOursWorksAtTheLeastUsableWidth) {
     CGearTrainWindow train;
     CChangeGearsWindow gears;
-    for (QWidget* window : {static_cast<QWidget*>(&train), static_cast<QWidget*>(&gears)}) {
+    CThreadChartWindow chart;
+    for (QWidget* window : {static_cast<QWidget*>(&train), static_cast<QWidget*>(&gears),
+                            static_cast<QWidget*>(&chart)}) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         EXPECT_LE(window->minimumSizeHint().width(), kLeastUsableWindowWidth);
         // Small enough to clear a centred main window's tooth fields and

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -47,6 +51,39 @@ TEST(ChangeGearsCommand, OpensWithTheFormsTargetAndShowsATrainInTheGearTrainWind
         labels.push_back(gear.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"N1 20", "N2 30", "N3 75", "N4 127"}));
     EXPECT_EQ(train->Check().meshes.size(), 2u);
+}
+
+// With a tooth size and a fixed distance, the train reaches the Gear Train
+// window with the layout it was fitted in: the first shaft that far from
+// the last.
+TEST(ChangeGearsCommand, ATrainFoundWithAToothSizeIsShownAsFitted) {
+    ViewShell shell;
+    ASSERT_TRUE(shell.ShowActive());
+    ASSERT_TRUE(shell.view->OnCmdMsg(ID_VIEW_CHANGE_GEARS));
+    auto* window = shell.frame.findChild<CChangeGearsWindow*>();
+    ASSERT_NE(window, nullptr);
+    for (QLineEdit* edit :
+         {window->ToothSizeEdit(), window->MinDistanceEdit(), window->MaxDistanceEdit()}) {
+        edit->setFocus();
+        QTest::keyClicks(
+            edit, edit == window->ToothSizeEdit() ? QStringLiteral("1") : QStringLiteral("150"));
+    }
+    QSignalSpy finished(window, &CChangeGearsWindow::searchFinished);
+    QTest::mouseClick(window->SolveButton(), Qt::LeftButton);
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(20000));
+    QTableWidget* table = window->Table();
+    ASSERT_GT(table->rowCount(), 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualItemRect(table->item(0, 0)).center());
+    QTest::mouseClick(window->ShowTrainButton(), Qt::LeftButton);
+    auto* train = shell.frame.findChild<CGearTrainWindow*>();
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->LayoutCombo()->currentText(), QStringLiteral("As fitted"));
+    const TrainCheck& check = train->Check();
+    ASSERT_EQ(check.placedShafts, 3);
+    const Point2 first = check.shafts.front(), last = check.shafts.back();
+    EXPECT_NEAR(std::hypot(last.x - first.x, last.y - first.y), 150.0, 1e-9);
+    EXPECT_TRUE(check.clashes.empty());
 }
 
 }  // namespace
