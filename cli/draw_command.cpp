@@ -5,6 +5,7 @@
 #include "common/atomic_file.h"
 #include "common/number_text.h"
 #include "drawing/cairo_output.h"
+#include "drawing/dxf_output.h"
 #include "drawing/train_drawing.h"
 #include "report/mesh_columns.h"
 
@@ -43,6 +44,7 @@ struct DrawInput {
     double angle = 20.0;
     int width = 1200;
     DrawingFormat format = DrawingFormat::Svg;
+    bool dxf = false;  // a DXF to cut from instead of a cairo drawing
     TrainOptions train;
 };
 
@@ -100,8 +102,10 @@ std::string Prepare(const DrawOptions& options, DrawInput& input) {
         input.format = DrawingFormat::Png;
     else if (EndsWith(name, ".pdf"))
         input.format = DrawingFormat::Pdf;
+    else if (EndsWith(name, ".dxf"))
+        input.dxf = true;
     else
-        return "--output: expected a file name ending in .svg, .png or .pdf, got " +
+        return "--output: expected a file name ending in .svg, .png, .pdf or .dxf, got " +
                QuoteUserText(options.output);
     return {};
 }
@@ -170,11 +174,22 @@ int RunDraw(const DrawOptions& options, const Streams& streams) {
                                         input.toothSize.unit, input.angle, input.train);
     RasterSize size;
     size.width = input.width;
-    const TrainDrawing drawing = BuildFileDrawing(train, input.format, size);
-    const RenderedFile file = RenderTrainDrawingFile(drawing, input.format, size);
-    std::string failure = file.error;
+    TrainDrawing drawing;
+    std::string bytes;
+    std::string failure;
+    if (input.dxf) {
+        drawing = BuildDxfDrawing(train);
+        DxfFile file = RenderTrainDrawingDxf(drawing);
+        bytes = std::move(file.bytes);
+        failure = file.error;
+    } else {
+        drawing = BuildFileDrawing(train, input.format, size);
+        RenderedFile file = RenderTrainDrawingFile(drawing, input.format, size);
+        bytes = std::move(file.bytes);
+        failure = file.error;
+    }
     if (failure.empty())
-        failure = WriteFileAtomically(options.output, file.bytes);
+        failure = WriteFileAtomically(options.output, bytes);
     if (!failure.empty()) {
         streams.err << "tervane-cli draw: --output: cannot write " << QuoteUserText(options.output)
                     << ": " << failure << '\n';
@@ -193,7 +208,9 @@ int RunDraw(const DrawOptions& options, const Streams& streams) {
 void AddDrawCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<DrawOptions>();
     CLI::App* draw = app.add_subcommand(
-        "draw", "Draw a gear train to scale with its teeth, as SVG, PNG or PDF.");
+        "draw",
+        "Draw a gear train to scale with its teeth, as SVG, PNG or PDF, or as DXF to cut "
+        "the gears from.");
     draw->add_option("--teeth", options->teeth, "Tooth counts: N1 N2 [N3 N4 [N5 N6]]")
         ->expected(1, CLI::detail::expected_max_vector_size)
         ->type_name("N...");
@@ -231,8 +248,10 @@ void AddDrawCommand(CLI::App& app, CommandRunner& runner) {
     draw->add_option("--pinion-form", options->pinionForm, kPinionFormHelp)
         ->type_name("FORM")
         ->capture_default_str();
-    draw->add_option("--output", options->output,
-                     "The file to write: NAME.svg, NAME.png or NAME.pdf (true size)")
+    draw->add_option(
+            "--output", options->output,
+            "The file to write: NAME.svg, NAME.png or NAME.pdf (true size), or NAME.dxf (each "
+            "gear's outline in millimetres on a layer of its own, its centre and bore)")
         ->type_name("FILE")
         ->required();
     draw->footer(

@@ -4,6 +4,7 @@
 
 #include "common/field_rules.h"
 #include "drawing/cairo_output.h"
+#include "drawing/dxf_output.h"
 #include "framework/file_dialog.h"
 #include "framework/modal_runner.h"
 #include "framework/safe_file.h"
@@ -162,6 +163,7 @@ CGearTrainWindow::CGearTrainWindow(QWidget* parent)
     m_exportSvg = m_ui->exportSvg;
     m_exportPng = m_ui->exportPng;
     m_exportPdf = m_ui->exportPdf;
+    m_exportDxf = m_ui->exportDxf;
     m_layoutCombo = m_ui->layoutCombo;
     m_formCombo = m_ui->formCombo;
     m_driveMenu = m_ui->driveMenu;
@@ -173,6 +175,7 @@ CGearTrainWindow::CGearTrainWindow(QWidget* parent)
     m_exportSvgAction = m_ui->exportSvgAction;
     m_exportPngAction = m_ui->exportPngAction;
     m_exportPdfAction = m_ui->exportPdfAction;
+    m_exportDxfAction = m_ui->exportDxfAction;
     m_printAction = m_ui->printAction;
     m_closeAction = m_ui->closeAction;
 
@@ -187,7 +190,8 @@ CGearTrainWindow::CGearTrainWindow(QWidget* parent)
     m_printAction->setShortcut(QKeySequence::Print);
     layout()->setMenuBar(m_menuBar);
     m_notes->hide();
-    m_view->addActions({m_exportSvgAction, m_exportPngAction, m_exportPdfAction});
+    m_view->addActions(
+        {m_exportSvgAction, m_exportPngAction, m_exportPdfAction, m_exportDxfAction});
     addActions({m_printAction, m_closeAction});
     // The numbers at their width, the check's words wrapped in the rest
     // (the whole text is also its tooltip), every row shown (FitTable).
@@ -205,6 +209,8 @@ CGearTrainWindow::CGearTrainWindow(QWidget* parent)
     connect(m_exportPngAction, &QAction::triggered, this, &CGearTrainWindow::OnExportPng);
     connect(m_exportPdf, &QPushButton::clicked, this, &CGearTrainWindow::OnExportPdf);
     connect(m_exportPdfAction, &QAction::triggered, this, &CGearTrainWindow::OnExportPdf);
+    connect(m_exportDxf, &QPushButton::clicked, this, &CGearTrainWindow::OnExportDxf);
+    connect(m_exportDxfAction, &QAction::triggered, this, &CGearTrainWindow::OnExportDxf);
     connect(m_printAction, &QAction::triggered, this, &CGearTrainWindow::OnPrint);
     connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
     connect(m_layoutCombo, &QComboBox::currentIndexChanged, this,
@@ -496,6 +502,21 @@ bool CGearTrainWindow::ExportPng(const QString& path) const {
 
 bool CGearTrainWindow::ExportPdf(const QString& path) const {
     return ExportTrain(m_check, DrawingFormat::Pdf, path);
+}
+
+// The DXF `tervane-cli draw` writes for the same train (drawing/dxf_output.h),
+// made in memory and written whole like every other file.
+bool CGearTrainWindow::ExportDxf(const QString& path) const {
+    const DxfFile file = RenderTrainDrawingDxf(BuildDxfDrawing(m_check));
+    return file.error.empty() &&
+           WriteFileSafely(path, QByteArray::fromStdString(file.bytes)).isEmpty();
+}
+
+void CGearTrainWindow::OnExportDxf() {
+    const QString path = AskExportPath(QStringLiteral("Export DXF"),
+                                       QStringLiteral("DXF Files (*.dxf)"), QStringLiteral("dxf"));
+    if (!path.isEmpty() && !ExportDxf(path))
+        ReportUnwritten(path);
 }
 
 double CGearTrainWindow::ScaleBarLength() const {

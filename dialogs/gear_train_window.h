@@ -15,12 +15,13 @@
 // the teeth involute or clock cycloidal (BS 978 Part 2); the shaft radius
 // (in modules) feeds the clearance check, a column of the table.
 //
-// Export SVG..., Export PNG... and Export PDF... (buttons, the drawing's
-// context menu and the window's own File menu) ask for a file through the
-// file dialog seam and write the file `tervane-cli draw` writes for the
-// same train and options, through the same cairo back end
-// (drawing/cairo_output.h): the SVG and the PDF at true size, the PNG 1200
-// pixels wide. Every file is made in memory and written through
+// Export SVG..., Export PNG..., Export PDF... and Export DXF... (buttons,
+// the drawing's context menu and the window's own File menu) ask for a file
+// through the file dialog seam and write the file `tervane-cli draw` writes
+// for the same train and options, through the same back ends
+// (drawing/cairo_output.h; drawing/dxf_output.h for the DXF to cut the
+// gears from): the SVG and the PDF at true size, the PNG 1200 pixels wide,
+// the DXF in millimetres, a layer a gear. Every file is made in memory and written through
 // framework/safe_file.h (a temporary file renamed over the target once
 // complete; printing to a file likewise), so a failure leaves the old file
 // as it was and says so. Print... (Ctrl+P)
@@ -133,6 +134,7 @@ public:
     bool ExportSvg(const QString& path) const;
     bool ExportPng(const QString& path) const;
     bool ExportPdf(const QString& path) const;
+    bool ExportDxf(const QString& path) const;
     // Paints the drawing (and, fitted, the mesh table) on the printer; a
     // printer that prints to a file writes it through a temporary file
     // renamed over the target once every page is written. False when the
@@ -163,6 +165,8 @@ public:
     QTableWidget* MeshTable() const { return m_table; }
     QPushButton* ExportSvgButton() const { return m_exportSvg; }
     QPushButton* ExportPngButton() const { return m_exportPng; }
+    QPushButton* ExportDxfButton() const { return m_exportDxf; }
+    QAction* ExportDxfAction() const { return m_exportDxfAction; }
 
     // Default fields: module 1 mm at 20 degrees.
     static constexpr double kDefaultModule = 1.0;
@@ -191,6 +195,7 @@ private:
     void OnFieldsEdited();
     void OnExportSvg();
     void OnExportPng();
+    void OnExportDxf();
 
     // Reads both fields, marking the unusable ones; true when both are usable.
     bool ReadFields();
@@ -213,6 +218,7 @@ private:
     QPushButton* m_exportSvg = nullptr;
     QPushButton* m_exportPng = nullptr;
     QPushButton* m_exportPdf = nullptr;
+    QPushButton* m_exportDxf = nullptr;
     QComboBox* m_layoutCombo = nullptr;
     QComboBox* m_formCombo = nullptr;
     QMenu* m_driveMenu = nullptr;
@@ -224,6 +230,7 @@ private:
     QAction* m_exportSvgAction = nullptr;
     QAction* m_exportPngAction = nullptr;
     QAction* m_exportPdfAction = nullptr;
+    QAction* m_exportDxfAction = nullptr;
     QAction* m_printAction = nullptr;
     QAction* m_closeAction = nullptr;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace tervane {
@@ -127,6 +128,64 @@ std::vector<Point2> TurnArrow(const DrawnShaft& shaft, double root, double lineW
     return arrow;
 }
 
+// The distance of `p` from the segment a-b.
+double SegmentDistance(Point2 p, Point2 a, Point2 b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// How far the points of the first tooth of `fine` lie from the first tooth
+// of the polyline `coarse` (every tooth is the first one turned).
+double Deviation(const std::vector<Point2>& coarse, const std::vector<Point2>& fine, int teeth) {
+    const std::size_t coarseTooth = (coarse.size() - 1) / static_cast<std::size_t>(teeth);
+    const std::size_t fineTooth = (fine.size() - 1) / static_cast<std::size_t>(teeth);
+    double worst = 0.0;
+    for (std::size_t i = 0; i <= fineTooth && i < fine.size(); ++i) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (std::size_t j = 0; j < coarseTooth + 1 && j + 1 < coarse.size(); ++j)
+            nearest = std::min(nearest, SegmentDistance(fine[i], coarse[j], coarse[j + 1]));
+        worst = std::max(worst, nearest);
+    }
+    return worst;
+}
+
+// About how many points an outline of `teeth` at `steps` has (either form).
+double OutlinePoints(const OutlineSteps& steps, int teeth) {
+    const double perTooth = 2.0 * (3.0 * steps.flank + steps.tip + steps.fillet + 1.0) + steps.root;
+    return perTooth * std::max(1, teeth);
+}
+
+// The fewest points (the full outline's, doubled in every part of a tooth
+// until it holds) that follow the form to within `tolerance`; not `within`
+// when that takes more than about `maxPoints` points in all (or more than
+// eight doublings).
+struct ToleranceSteps {
+    OutlineSteps steps;
+    bool within = true;
+};
+
+ToleranceSteps StepsWithin(const ToothForm& form, double tolerance, double maxPoints) {
+    OutlineSteps steps;
+    std::vector<Point2> coarse = GearOutline(form, {}, 0.0, steps);
+    if (coarse.empty())
+        return {steps, true};
+    for (int round = 0; round < 8; ++round) {
+        const OutlineSteps finer{2 * steps.flank, 2 * steps.tip, 2 * steps.root, 2 * steps.fillet};
+        if (OutlinePoints(finer, form.teeth) > maxPoints)
+            return {steps, false};
+        std::vector<Point2> fine = GearOutline(form, {}, 0.0, finer);
+        if (fine.empty() || Deviation(coarse, fine, form.teeth) <= tolerance)
+            return {steps, true};
+        steps = finer;
+        coarse = std::move(fine);
+    }
+    return {steps, false};
+}
+
 }  // namespace
 
 DrawingResolution ResolutionForPixels(const TrainCheck& train, double pixels, double zoom) {
@@ -178,18 +237,53 @@ TrainDrawing BuildTrainDrawing(const TrainCheck& train, const DrawingResolution&
     }
 
     const int meshes = static_cast<int>(train.meshes.size());
+    // Each gear's teeth, the cycloidal forms by which gear of its mesh truly
+    // drives.
+    const auto formOf = [&](int g) {
+        const bool driving = DrivesItsMesh(g, train.options.drive);
+        const int other = train.teeth[g % 2 == 0 ? g + 1 : g - 1];
+        const int driverTeeth = driving ? train.teeth[g] : other;
+        const int drivenTeeth = driving ? other : train.teeth[g];
+        return train.options.form == ToothFormKind::Cycloidal
+                   ? CycloidalToothForm(train.teeth[g], other, train.toothSize, train.unit,
+                                        driverTeeth >= drivenTeeth ? CycloidalDrive::WheelDrives
+                                                                   : CycloidalDrive::PinionDrives,
+                                        train.options.pinionForm)
+                   : FullDepthToothForm(train.teeth[g], train.toothSize, train.unit,
+                                        train.pressureAngle);
+    };
+    // At a tolerance, each placed gear's own steps.
+    const bool toTolerance = resolution.tolerance > 0.0;
     // Within the output's point budget: the gears with the most teeth are
     // drawn as their outer circles until the rest fit.
     std::vector<bool> asCircle(static_cast<std::size_t>(2 * meshes), false);
+    std::vector<OutlineSteps> stepsOf(static_cast<std::size_t>(2 * meshes));
+    if (toTolerance) {
+        const double most = resolution.maxPoints > 0 ? resolution.maxPoints : kMaxFilePoints;
+        for (int g = 0; g < 2 * meshes; ++g) {
+            if (ShaftOfGear(g) >= train.placedShafts)
+                continue;
+            const ToleranceSteps steps = StepsWithin(formOf(g), resolution.tolerance, most);
+            stepsOf[static_cast<std::size_t>(g)] = steps.steps;
+            asCircle[static_cast<std::size_t>(g)] = !steps.within;
+        }
+    }
     if (resolution.maxPoints > 0) {
         std::vector<std::pair<double, int>> points;  // estimated outline points, gear
         double total = 0.0;
         for (int g = 0; g < 2 * meshes; ++g) {
-            const double m = sized ? module : 0.0;
-            const OutlineSteps steps = StepsFor(2.25 * m, resolution.finest);
-            const double perTooth =
-                2.0 * (steps.flank + 1) + steps.tip + steps.root + 2.0 * steps.fillet;
-            const double estimate = perTooth * std::max(1, train.teeth[g]);
+            double estimate = 0.0;
+            if (toTolerance) {
+                estimate = OutlinePoints(stepsOf[static_cast<std::size_t>(g)], train.teeth[g]);
+            } else {
+                const double m = sized ? module : 0.0;
+                const OutlineSteps steps = StepsFor(2.25 * m, resolution.finest);
+                const double perTooth =
+                    2.0 * (steps.flank + 1) + steps.tip + steps.root + 2.0 * steps.fillet;
+                estimate = perTooth * std::max(1, train.teeth[g]);
+            }
+            if (asCircle[static_cast<std::size_t>(g)])
+                estimate = 4096.0;  // already a circle
             points.emplace_back(estimate, g);
             total += estimate;
         }
@@ -197,6 +291,8 @@ TrainDrawing BuildTrainDrawing(const TrainCheck& train, const DrawingResolution&
         for (const auto& [estimate, g] : points) {
             if (total <= resolution.maxPoints)
                 break;
+            if (asCircle[static_cast<std::size_t>(g)])
+                continue;
             asCircle[static_cast<std::size_t>(g)] = true;
             total -= estimate - 4096.0;
         }
@@ -207,17 +303,7 @@ TrainDrawing BuildTrainDrawing(const TrainCheck& train, const DrawingResolution&
             continue;
         const int mesh = g / 2;
         const bool driving = DrivesItsMesh(g, train.options.drive);
-        const int other = train.teeth[g % 2 == 0 ? g + 1 : g - 1];
-        const int driverTeeth = driving ? train.teeth[g] : other;
-        const int drivenTeeth = driving ? other : train.teeth[g];
-        const ToothForm form =
-            train.options.form == ToothFormKind::Cycloidal
-                ? CycloidalToothForm(train.teeth[g], other, train.toothSize, train.unit,
-                                     driverTeeth >= drivenTeeth ? CycloidalDrive::WheelDrives
-                                                                : CycloidalDrive::PinionDrives,
-                                     train.options.pinionForm)
-                : FullDepthToothForm(train.teeth[g], train.toothSize, train.unit,
-                                     train.pressureAngle);
+        const ToothForm form = formOf(g);
         const double direction = train.options.directions[mesh];
         DrawnGear gear;
         gear.gear = g;
@@ -242,14 +328,20 @@ TrainDrawing BuildTrainDrawing(const TrainCheck& train, const DrawingResolution&
             gear.outline =
                 CircleOutline(gear.centre, form.tipRadius,
                               std::max(finest, 2.0 * kPi * form.tipRadius / 4096.0), gear.teeth);
+            gear.asCircle = true;
             drawing.notes.push_back(GearName(g) + ": its " + std::to_string(gear.teeth) +
                                     " teeth are drawn as its outer circle (more outline points "
                                     "than the output holds)");
-        } else if (finest > 0.0 && pitchAtTip < finest && tipSized)
+        } else if (toTolerance) {
+            gear.outline =
+                GearOutline(form, gear.centre, gear.rotation, stepsOf[static_cast<std::size_t>(g)]);
+        } else if (finest > 0.0 && pitchAtTip < finest && tipSized) {
             gear.outline = CircleOutline(gear.centre, form.tipRadius, finest, gear.teeth);
-        else
+            gear.asCircle = true;
+        } else {
             gear.outline = GearOutline(form, gear.centre, gear.rotation,
                                        StepsFor(form.tipRadius - form.rootRadius, finest));
+        }
         if (gear.outline.empty()) {
             if (!train.meshes[mesh].degenerate)  // else its mesh's note says why
                 drawing.notes.push_back(GearName(g) + ": no outline can be drawn for " +

@@ -54,6 +54,9 @@ struct DrawnGear {
     std::vector<Point2> outline;  // closed (the last point repeats the first)
     Rgba fill;
     Rgba edge;
+    // Drawn as its outer circle: its teeth were finer than the output shows,
+    // or more outline points than its budget holds.
+    bool asCircle = false;
     // A gear of a later plane covers part of this one: its edge is drawn
     // again on top of everything, so that both stay visible.
     bool overlapped = false;
@@ -108,6 +111,12 @@ struct DrawingResolution {
     // with a note. It keeps any accepted train within about 100 MB and a
     // second in every output.
     double maxPoints = 0.0;
+    // Above 0: every outline follows its form to within about this length
+    // (in the drawing's unit), with as many points as that takes, and no
+    // gear is drawn as a circle for its small teeth (`finest` is not used).
+    // The distance is measured from the points of an outline with twice the
+    // points in every part of a tooth, which lie on the form.
+    double tolerance = 0.0;
 };
 
 // The point budget of the files and the window.

@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawRefusal{"AngleAbove45", With({"--angle", "45.01", "--output", "{dir}/a.svg"}),
                     "--angle"},
         DrawRefusal{"UnknownExtension", With({"--output", "{dir}/a.jpg"}),
-                    "--output: expected a file name ending in .svg, .png or .pdf"},
+                    "--output: expected a file name ending in .svg, .png, .pdf or .dxf"},
         DrawRefusal{"NoExtension", With({"--output", "{dir}/svg"}), "--output"},
         DrawRefusal{"ModuleTooLarge",
                     {"--teeth", "20", "20", "--module", "5e306", "--output", "{dir}/x.png"},

@@ -112,8 +112,8 @@ TEST_F(GearTrainFiles, ItsOwnFileMenuHasTheExportsPrintAndClose) {
     for (const QAction* action : file->actions())
         if (!action->isSeparator())
             texts << action->text();
-    EXPECT_EQ(texts, (QStringList{"Export SVG...", "Export PNG...", "Export PDF...", "&Print...",
-                                  "&Close"}));
+    EXPECT_EQ(texts, (QStringList{"Export SVG...", "Export PNG...", "Export PDF...",
+                                  "Export DXF...", "&Print...", "&Close"}));
     EXPECT_EQ(window.PrintAction()->shortcut(), QKeySequence(QKeySequence::Print));
     // Ctrl+W closes the window while it has the focus.
     window.activateWindow();

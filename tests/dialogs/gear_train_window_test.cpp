@@ -389,9 +389,10 @@ TEST_F(GearTrainExportTest, ExportPngWritesAPictureOfTheDrawingsProportions) {
     runner.PlanAction([path](QDialog& d) { ChooseFile(d, path); });
     window.findChild<QWidget*>()->setFocus();
     QList<QAction*> actions = window.View()->actions();
-    ASSERT_EQ(actions.size(), 3);
+    ASSERT_EQ(actions.size(), 4);
     EXPECT_EQ(actions[1]->text(), QStringLiteral("Export PNG..."));
     EXPECT_EQ(actions[2]->text(), QStringLiteral("Export PDF..."));
+    EXPECT_EQ(actions[3]->text(), QStringLiteral("Export DXF..."));
     actions[1]->trigger();  // the drawing's context menu
     ASSERT_EQ(runner.Requests().size(), 1u);
     EXPECT_EQ(runner.Requests()[0].caption, QStringLiteral("Export PNG"));
