@@ -108,6 +108,15 @@ PreparedSearch Prepare(const SearchOptions& options) {
     Take(ReadConfig("--config", options.config), in.config, error);
     Take(rules::ReadCommandLineTarget(options.target), in.target, error);
     Take(ReadOption(rules::kConvergenceRange, options.range), in.range, error);
+    // A fraction target is decided as `gears` decides it: in integers, the
+    // range the rational its digits spell. A decimal target keeps the
+    // doubles' test of the search.
+    if (error.empty() && options.target.find('/') != std::string::npos) {
+        const RationalRead target = ReadRational(options.target);
+        const RationalRead range = ReadRational(options.range);
+        if (target.value && range.value)
+            in.exact = AbsoluteWindow(*target.value, *range.value);
+    }
     Take(ReadOption(rules::kSearchMaxSolutions, options.max), in.maxSolutions, error);
     for (int g = 0; g < kGearSlots; ++g) {
         const std::string name = "--n" + std::to_string(g + 1);

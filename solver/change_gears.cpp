@@ -93,21 +93,17 @@ std::vector<Combo> BuildCombos(const Stock& stock, int meshes,
 // The target window and the test that decides it.
 struct Window {
     bool rational = true;
-    // Rational target p / q and window [lnum / lden, hnum / hden].
+    // Rational target p / q and its window.
     Int128 p = 0, q = 1;
-    bool hasLower = true;
-    UInt128 lnum = 0, lden = 1, hnum = 0, hden = 1;
+    ExactWindow exact;
     // With pi: target and range in doubles.
     double t = 0.0, range = 0.0;
     // Approximate bounds, for finding candidates only.
     double lowApprox = 0.0, highApprox = 0.0;
 
     bool Accept(std::uint64_t driven, std::uint64_t drivers) const {
-        if (rational) {
-            if (hasLower && CompareProducts(lden, driven, lnum, drivers) < 0)
-                return false;
-            return CompareProducts(hden, driven, hnum, drivers) <= 0;
-        }
+        if (rational)
+            return exact.Accept(driven, drivers);
         return std::fabs(static_cast<double>(driven) / static_cast<double>(drivers) - t) <= range;
     }
 };
@@ -132,12 +128,8 @@ Window MakeWindow(const ReductionValue& target, const Accuracy& accuracy) {
             highNum = p * (whole + r);
             lowDen = highDen = q * whole;
         }
-        w.hasLower = lowNum > 0;
-        w.lnum = w.hasLower ? static_cast<UInt128>(lowNum) : 0;
-        w.lden = static_cast<UInt128>(lowDen);
-        w.hnum = static_cast<UInt128>(highNum);
-        w.hden = static_cast<UInt128>(highDen);
-        w.lowApprox = w.hasLower ? ToDouble(lowNum) / ToDouble(lowDen) : 0.0;
+        w.exact = MakeExactWindow(lowNum, highNum, lowDen);
+        w.lowApprox = w.exact.hasLower ? ToDouble(lowNum) / ToDouble(lowDen) : 0.0;
         w.highApprox = ToDouble(highNum) / ToDouble(highDen);
     } else {
         w.rational = false;

@@ -195,4 +195,18 @@ std::string FormatRational(const Rational& value) {
     return std::to_string(value.num) + "/" + std::to_string(value.den);
 }
 
+ExactWindow MakeExactWindow(Int128 lowNum, Int128 highNum, Int128 den) {
+    ExactWindow w;
+    w.hasLower = lowNum > 0;
+    w.lowNum = w.hasLower ? static_cast<UInt128>(lowNum) : 0;
+    w.highNum = highNum > 0 ? static_cast<UInt128>(highNum) : 0;
+    w.den = static_cast<UInt128>(den);
+    return w;
+}
+
+ExactWindow AbsoluteWindow(const Rational& target, const Rational& range) {
+    const Int128 p = target.num, q = target.den, r = range.num, s = range.den;
+    return MakeExactWindow(p * s - r * q, p * s + r * q, q * s);
+}
+
 }  // namespace tervane

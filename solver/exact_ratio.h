@@ -58,6 +58,27 @@ std::string FormatRational(const Rational& value);
 // products need up to 192 bits).
 std::strong_ordering CompareProducts(UInt128 a, std::uint64_t b, UInt128 c, std::uint64_t d);
 
+// The ratios driven / drivers from lowNum / den to highNum / den, both
+// ends in, decided in integers (CompareProducts): the change-gear search's
+// window, and the command line's for a fraction target.
+struct ExactWindow {
+    bool hasLower = true;  // false: every ratio down to 0 is in
+    UInt128 lowNum = 0;
+    UInt128 highNum = 0;
+    UInt128 den = 1;
+
+    bool Accept(std::uint64_t driven, std::uint64_t drivers) const {
+        if (hasLower && CompareProducts(den, driven, lowNum, drivers) < 0)
+            return false;
+        return CompareProducts(den, driven, highNum, drivers) <= 0;
+    }
+};
+// From signed bounds over one positive denominator (a lower bound of 0 or
+// below is none).
+ExactWindow MakeExactWindow(Int128 lowNum, Int128 highNum, Int128 den);
+// |ratio - target| <= range.
+ExactWindow AbsoluteWindow(const Rational& target, const Rational& range);
+
 UInt128 Magnitude(Int128 value);
 // Nearest double of a 128-bit integer (two roundings at most: good to a
 // few units in the last place, for showing, never for deciding).

@@ -9,9 +9,11 @@
 // its own business.
 #pragma once
 
+#include "solver/exact_ratio.h"
 #include "solver/gear_train.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace tervane {
 
@@ -24,6 +26,13 @@ struct GearSearchInput {
     // The loop variables' values before the search: the loops leave those
     // of loops they never enter as they were (see SearchEndState).
     ToothCounts teeth{};
+    // When set, a combination is within range when its reduction
+    // (N2 N4 N6) / (N1 N3 N5) lies in this window, decided in integers,
+    // instead of by fabs(target - reduction) <= range: the command line's
+    // fraction targets, which no double holds. target and range are then
+    // the window's nearest doubles (they narrow the loops, with a margin
+    // far wider than the two tests' difference). The form never sets it.
+    std::optional<ExactWindow> exact;
 };
 
 // The state the six nested loops leave in their input, which uses the teeth

@@ -98,8 +98,18 @@ bool SearchEngine::Accept(double reduction) {
     m_n[4] = n5;
     m_n[5] = n6;
     const double reduction = ComputeReduction(m_n);
-    if (!IsWithinRange(m_target, reduction, m_range))
+    if (m_exact) {
+        const std::uint64_t driven = static_cast<std::uint64_t>(m_n[3]) *
+                                     static_cast<std::uint64_t>(m_n[1]) *
+                                     static_cast<std::uint64_t>(m_n[5]);
+        const std::uint64_t drivers = static_cast<std::uint64_t>(m_n[2]) *
+                                      static_cast<std::uint64_t>(m_n[4]) *
+                                      static_cast<std::uint64_t>(m_n[0]);
+        if (!m_exact->Accept(driven, drivers))
+            return true;
+    } else if (!IsWithinRange(m_target, reduction, m_range)) {
         return true;
+    }
     return Accept(reduction);
 }
 
@@ -117,6 +127,7 @@ SearchEngine::SearchEngine(const GearSearchInput& input, SearchHooks& hooks)
     : m_config(input.config),
       m_target(input.target),
       m_range(input.range),
+      m_exact(input.exact),
       m_maxSolutions(input.maxSolutions),
       m_hooks(hooks),
       m_bounds(PrepareSearchBounds(input)),

@@ -226,6 +226,7 @@ private:
     const GearTrainConfig m_config;
     const double m_target;
     const double m_range;
+    const std::optional<ExactWindow> m_exact;
     const int m_maxSolutions;
     SearchHooks& m_hooks;
     const SearchBounds m_bounds;

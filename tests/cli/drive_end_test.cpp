@@ -194,11 +194,28 @@ TEST(SearchStepUp, AFractionTargetBelowOneFindsTheGoingTrainsOfTheSecondsPendulu
         in >> difference >> reduction >> n1 >> n2 >> n3 >> n4;
         EXPECT_EQ(n1 * n3, 60 * n2 * n4) << line;
     }
-    // The fraction is searched as the double nearest it: the same as that
-    // double typed as a decimal.
+    // At range 0 the exact ratios are the doubles' too: the double nearest
+    // the fraction, typed as a decimal, lists the same.
     const CliRun decimal =
         RunTool(GoingTrain({"--target", "0.016666666666666666", "--range", "0", "--max", "1000"}));
     EXPECT_EQ(decimal.out, run.out);
+}
+
+// A fraction target is decided in integers, as `gears` decides it: 1/1 is
+// 1/10 from 11/10, within a range of 0.1, where the doubles' test of the
+// decimal 1.1 (its nearest double a little above) says no.
+TEST(SearchStepUp, AFractionTargetIsDecidedInIntegers) {
+    const std::vector<std::string> single = {"search", "--config", "single",  "--n1", "1",
+                                             "--n2",   "1",        "--range", "0.1"};
+    std::vector<std::string> fraction = single, decimal = single;
+    fraction.insert(fraction.end(), {"--target", "11/10"});
+    decimal.insert(decimal.end(), {"--target", "1.1"});
+    const CliRun exact = RunTool(fraction);
+    EXPECT_EQ(exact.status, 0) << exact.err;
+    EXPECT_EQ(exact.out, "   0.100     1.000      1      1\n");
+    const CliRun doubles = RunTool(decimal);
+    EXPECT_EQ(doubles.status, 1) << doubles.err;
+    EXPECT_EQ(doubles.out, "");
 }
 
 TEST(SearchStepUp, TheCheckedMeshesFollowTheDriveEnd) {

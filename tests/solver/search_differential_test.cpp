@@ -428,6 +428,45 @@ TEST(SearchDifferential, SmallRandomRangesOfEveryConfiguration) {
     ExpectAllAgree(cases);
 }
 
+// A fraction target decided in integers, its window's ends on achievable
+// reductions (target = reduction +/- range exactly, the range a decimal),
+// where the doubles' test decides by its last bit one way or the other.
+TEST(SearchDifferential, FractionTargetsDecidedInIntegers) {
+    CaseMaker make(0x5eed00f7);
+    std::vector<DifferentialCase> cases;
+    int differing = 0;
+    for (int i = 0; i < 700; ++i) {
+        DifferentialCase c;
+        c.input.config = make.Config(i);
+        const bool triple = IsTripleConfig(c.input.config);
+        make.Ranges(c.input, 2, 40, triple ? 4 : 8, 0.0);
+        make.OverlapEqualGears(c.input);
+        make.RandomTeeth(c.input);
+        const ToothCounts n = make.CombinationIn(c.input);
+        const Rational reduction = *MakeRational(static_cast<Int128>(n[3]) * n[1] * n[5],
+                                                 static_cast<Int128>(n[2]) * n[4] * n[0]);
+        const Rational range = make.Pick<Rational>({{0, 1}, {1, 10}, {1, 4}, {1, 1000}, {3, 7}});
+        // The target a range above or below the reduction (above when below
+        // would not be positive).
+        const bool above =
+            make.Chance(0.5) || Compare(reduction, range) != std::strong_ordering::greater;
+        const Int128 num = static_cast<Int128>(reduction.num) * range.den +
+                           (above ? 1 : -1) * static_cast<Int128>(range.num) * reduction.den;
+        const Rational target = *MakeRational(num, static_cast<Int128>(reduction.den) * range.den);
+        c.input.target = target.ToDouble();
+        c.input.range = range.ToDouble();
+        c.input.exact = AbsoluteWindow(target, range);
+        c.input.maxSolutions = make.MaxSolutions();
+        c.stopAtPoll = make.StopAt(c.input);
+        const double d = ComputeReduction(n);
+        differing += !IsWithinRange(c.input.target, d, c.input.range);
+        cases.push_back(c);
+    }
+    // The cases must reach ends the doubles' test decides otherwise.
+    EXPECT_GT(differing, 20);
+    ExpectAllAgree(cases);
+}
+
 // The window's ends on an achievable reduction: target = reduction +/- range
 // and its neighbours one unit in the last place away, so that the
 // acceptance expression decides by its last bit.

@@ -24,8 +24,20 @@ SearchResult LiteralSearchGearTrains(GearSearchInput& input, SearchHooks& hooks)
                         for (n[5] = b.lower[5]; n[5] <= b.upper[5]; ++n[5]) {
                             const double reduction = (static_cast<double>(n[3]) * n[1] * n[5]) /
                                                      (static_cast<double>(n[2]) * n[4] * n[0]);
-                            if (!(std::fabs(input.target - reduction) <= input.range))
+                            if (input.exact) {
+                                // Cross-multiplied in 128 bits: the tests keep
+                                // the window's terms small enough.
+                                using U = UInt128;
+                                const U driven = U(n[3]) * U(n[1]) * U(n[5]);
+                                const U drivers = U(n[2]) * U(n[4]) * U(n[0]);
+                                const ExactWindow& w = *input.exact;
+                                if (w.hasLower && driven * w.den < w.lowNum * drivers)
+                                    continue;
+                                if (driven * w.den > w.highNum * drivers)
+                                    continue;
+                            } else if (!(std::fabs(input.target - reduction) <= input.range)) {
                                 continue;
+                            }
                             if (!MeetsConfigRules(input.config, n))
                                 continue;
                             if (count >= input.maxSolutions)
