@@ -52,7 +52,8 @@ QString FailureMessage(std::exception_ptr thrown) {
     try {
         std::rethrow_exception(thrown);
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("The search failed: the stock is too large for the memory available.");
+        return QStringLiteral(
+            "The search failed: the stock is too large for the memory available.");
     } catch (const std::exception& e) {
         return QStringLiteral("The search failed: %1").arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
@@ -63,7 +64,7 @@ QString FailureMessage(std::exception_ptr thrown) {
 // The trains a report lists: those found, or the nearest when none is.
 const std::vector<ChangeGearTrain>& Listed(const report::ClockReport& report) {
     return report.result.found > 0 || report.result.nearest.empty() ? report.result.trains
-                                                                     : report.result.nearest;
+                                                                    : report.result.nearest;
 }
 
 ClockTeeth ClockTeethOf(const ChangeGearTrain& train) {
@@ -88,7 +89,9 @@ struct CClockWindow::State {
 };
 
 CClockWindow::CClockWindow(QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::ClockWindow>()), m_state(std::make_unique<State>()) {
+    : QWidget(parent),
+      m_ui(std::make_unique<Ui::ClockWindow>()),
+      m_state(std::make_unique<State>()) {
     m_ui->setupUi(this);
     m_goingTrain = m_ui->goingTrain;
     m_motionWork = m_ui->motionWork;
@@ -177,9 +180,8 @@ std::string CClockWindow::ReportText(report::OutputFormat format) const {
 
 void CClockWindow::OnModeChanged() {
     const bool going = m_goingTrain->isChecked();
-    for (QWidget* field : std::initializer_list<QWidget*>{m_pendulumKind, m_pendulum, m_escape,
-                                                          m_meshes, m_ui->escapeLabel,
-                                                          m_ui->meshesLabel})
+    for (QWidget* field : std::initializer_list<QWidget*>{
+             m_pendulumKind, m_pendulum, m_escape, m_meshes, m_ui->escapeLabel, m_ui->meshesLabel})
         field->setEnabled(going);
     for (QWidget* field : std::initializer_list<QWidget*>{m_module, m_tolerance, m_ui->moduleLabel,
                                                           m_ui->toleranceLabel})
@@ -219,11 +221,17 @@ report::ClockRequest CClockWindow::Request() const {
 }
 
 QWidget* CClockWindow::FieldOf(const std::string& option) const {
-    const std::pair<const char*, QWidget*> fields[] = {
-        {"--pendulum", m_pendulum}, {"--bph", m_pendulum},     {"--escape", m_escape},
-        {"--meshes", m_meshes},     {"--pinions", m_pinions},  {"--wheels", m_wheels},
-        {"--set", m_set},           {"--ppm", m_ppm},          {"--max", m_max},
-        {"--module", m_module},     {"--tolerance", m_tolerance}};
+    const std::pair<const char*, QWidget*> fields[] = {{"--pendulum", m_pendulum},
+                                                       {"--bph", m_pendulum},
+                                                       {"--escape", m_escape},
+                                                       {"--meshes", m_meshes},
+                                                       {"--pinions", m_pinions},
+                                                       {"--wheels", m_wheels},
+                                                       {"--set", m_set},
+                                                       {"--ppm", m_ppm},
+                                                       {"--max", m_max},
+                                                       {"--module", m_module},
+                                                       {"--tolerance", m_tolerance}};
     for (const auto& [name, field] : fields)
         if (option == name)
             return field;
@@ -269,29 +277,29 @@ void CClockWindow::OnSolve() {
     m_status->setText(QStringLiteral("Searching..."));
     SetRunning(true);
     State* state = m_state.get();
-    m_state->worker = std::thread([this, state, start = std::move(start),
-                                   search = m_state->search]() mutable {
-        try {
-            ChangeGearHooks hooks;
-            hooks.stop = [state] {
-                return state->stopRequested.load(std::memory_order_relaxed);
-            };
-            hooks.progress = [this, state](int percent, std::int64_t) {
-                if (state->percent.exchange(percent, std::memory_order_relaxed) != percent)
-                    QMetaObject::invokeMethod(this, "TakeWorkerProgress", Qt::QueuedConnection);
-            };
-            start.result = search(start.plan.problem, hooks);
-            state->outcome = std::move(start);
-        } catch (...) {
-            state->outcome.reset();
+    m_state->worker =
+        std::thread([this, state, start = std::move(start), search = m_state->search]() mutable {
             try {
-                state->failure = FailureMessage(std::current_exception());
+                ChangeGearHooks hooks;
+                hooks.stop = [state] {
+                    return state->stopRequested.load(std::memory_order_relaxed);
+                };
+                hooks.progress = [this, state](int percent, std::int64_t) {
+                    if (state->percent.exchange(percent, std::memory_order_relaxed) != percent)
+                        QMetaObject::invokeMethod(this, "TakeWorkerProgress", Qt::QueuedConnection);
+                };
+                start.result = search(start.plan.problem, hooks);
+                state->outcome = std::move(start);
             } catch (...) {
-                // No memory left even for the message: the window's own.
+                state->outcome.reset();
+                try {
+                    state->failure = FailureMessage(std::current_exception());
+                } catch (...) {
+                    // No memory left even for the message: the window's own.
+                }
             }
-        }
-        QMetaObject::invokeMethod(this, "TakeWorkerOutcome", Qt::QueuedConnection);
-    });
+            QMetaObject::invokeMethod(this, "TakeWorkerOutcome", Qt::QueuedConnection);
+        });
 }
 
 void CClockWindow::OnStop() {
@@ -452,7 +460,8 @@ void CClockWindow::OnShowTrain() {
         window->FormCombo()->setCurrentIndex(cycloidal);
     if (!window->DriveFirstAction()->isChecked())
         window->DriveFirstAction()->trigger();
-    window->SetTrain(CChangeGearsWindow::ConfigOf(shape), CChangeGearsWindow::TeethOf(train, shape));
+    window->SetTrain(CChangeGearsWindow::ConfigOf(shape),
+                     CChangeGearsWindow::TeethOf(train, shape));
 }
 
 }  // namespace tervane

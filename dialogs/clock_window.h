@@ -57,7 +57,8 @@ public:
 
     // The search the worker runs: SearchChangeGears where empty. A test puts
     // in one that runs until stopped, say. Set it while no search runs.
-    using Search = std::function<ChangeGearResult(const ChangeGearProblem&, const ChangeGearHooks&)>;
+    using Search =
+        std::function<ChangeGearResult(const ChangeGearProblem&, const ChangeGearHooks&)>;
     void SetSearch(Search search);
     // Where Show in Gear Train draws: the Gear Train window the opener
     // shows (and opens first when it must).

@@ -8,6 +8,7 @@
 #include "dialogs/clock_window.h"
 #include "dialogs/change_gears_window.h"
 #include "dialogs/gear_train_window.h"
+#include "framework/window_placement.h"
 
 #include "tests/support/scripted_modal_runner.h"
 
@@ -161,8 +162,7 @@ TEST_F(ClockWindowTest, TheSecondsPendulumsTrainsInTheClockOrderWithTheirPrefere
     ASSERT_GT(table->rowCount(), 0);
     int found = -1;
     for (int row = 0; row < table->rowCount(); ++row)
-        if (TableTrains(table)[static_cast<std::size_t>(row)] ==
-            QStringList{"60", "8", "64", "8"})
+        if (TableTrains(table)[static_cast<std::size_t>(row)] == QStringList{"60", "8", "64", "8"})
             found = row;
     ASSERT_GE(found, 0) << "60 8 64 8 not listed";
     // 60/8 = 7.5 and 64/8 = 8 share the step-up of 60 evenly; 60 and 8 share 4.
@@ -229,7 +229,8 @@ TEST_F(ClockWindowTest, ExportsWhatTheCommandLineWrites) {
         c.type(*window);
         SolveAndWait();
         ASSERT_GT(window->Table()->rowCount(), 0);
-        const QString csv = Cli(QStringList{"clock"} + c.arguments + QStringList{"--format", "csv"});
+        const QString csv =
+            Cli(QStringList{"clock"} + c.arguments + QStringList{"--format", "csv"});
         const QString json =
             Cli(QStringList{"clock"} + c.arguments + QStringList{"--format", "json"});
         ASSERT_FALSE(csv.isEmpty());
@@ -434,6 +435,21 @@ TEST_F(ClockWindowTest, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(window->PendulumEdit()->accessibleName(), QStringLiteral("Beats per hour"));
 }
 
+// As every window of ours: usable from the least usable width, and low
+// enough to clear a centred main window's SOLVE and tooth fields on a
+// 1280 x 1024 screen.
+TEST_F(ClockWindowTest, WorksAtTheLeastUsableWidth) {
+    EXPECT_LE(window->minimumSizeHint().width(), kLeastUsableWindowWidth);
+    EXPECT_LE(window->minimumSizeHint().height(), 420);
+    window->resize(kLeastUsableWindowWidth, window->minimumSizeHint().height());
+    QCoreApplication::processEvents();
+    for (QWidget* field : std::initializer_list<QWidget*>{
+             window->PendulumEdit(), window->EscapeEdit(), window->SetEdit(), window->ModuleEdit(),
+             window->ToleranceEdit(), window->ShowTrainButton()})
+        EXPECT_GE(field->width(), field->minimumSizeHint().width())
+            << field->objectName().toStdString();
+}
+
 // The Rank choice orders the Change Gears window's trains as `gears --rank`.
 TEST(ChangeGearsRank, TheRankChoiceOrdersTheTrainsAsTheCommandLine) {
     ScriptedModalRunner runner;
@@ -457,9 +473,9 @@ TEST(ChangeGearsRank, TheRankChoiceOrdersTheTrainsAsTheCommandLine) {
         Click(window.SolveButton());
         ASSERT_TRUE(finished.count() == 1 || finished.wait(60000));
         ASSERT_GT(window.Table()->rowCount(), 1);
-        const QString csv = Cli({"gears", "--set", "6-16,40-90", "--shape", "compound", "--target",
-                                 "60", "--range", "0", "--max", "40", "--format", "csv", "--rank",
-                                 rank == 1 ? "clock" : "default"});
+        const QString csv =
+            Cli({"gears", "--set", "6-16,40-90", "--shape", "compound", "--target", "60", "--range",
+                 "0", "--max", "40", "--format", "csv", "--rank", rank == 1 ? "clock" : "default"});
         EXPECT_EQ(TableTrains(window.Table()), CsvTrains(csv));
         orders.push_back(TableTrains(window.Table()));
     }
