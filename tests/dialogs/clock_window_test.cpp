@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -435,6 +436,16 @@ TEST_F(ClockWindowTest, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(window->PendulumEdit()->accessibleName(), QStringLiteral("Beats per hour"));
 }
 
+TEST_F(ClockWindowTest, Screenshot) {
+    const QDir dir(QStringLiteral(TERVANE_SCREENSHOT_DIR));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+    Retype(window->PendulumEdit(), QStringLiteral("0.994m"));
+    SolveAndWait();
+    window->resize(720, 560);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(dir.filePath(QStringLiteral("clock_window.png"))));
+}
+
 // As every window of ours: usable from the least usable width, and low
 // enough to clear a centred main window's SOLVE and tooth fields on a
 // 1280 x 1024 screen.
@@ -454,6 +465,7 @@ TEST_F(ClockWindowTest, WorksAtTheLeastUsableWidth) {
 TEST(ChangeGearsRank, TheRankChoiceOrdersTheTrainsAsTheCommandLine) {
     ScriptedModalRunner runner;
     ScopedModalRunner scoped{runner};
+    QTemporaryDir folder;
     CChangeGearsWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -477,6 +489,21 @@ TEST(ChangeGearsRank, TheRankChoiceOrdersTheTrainsAsTheCommandLine) {
             Cli({"gears", "--set", "6-16,40-90", "--shape", "compound", "--target", "60", "--range",
                  "0", "--max", "40", "--format", "csv", "--rank", rank == 1 ? "clock" : "default"});
         EXPECT_EQ(TableTrains(window.Table()), CsvTrains(csv));
+        // The export is the command line's, the preferences met with the clock order.
+        const QString path = folder.filePath(QStringLiteral("rank%1.csv").arg(rank));
+        runner.PlanAction([path](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            ASSERT_NE(files, nullptr);
+            files->selectFile(path);
+            QTest::mouseClick(files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save),
+                              Qt::LeftButton);
+        });
+        Click(window.ExportCsvButton());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()).toStdString(), csv.toStdString());
+        EXPECT_EQ(csv.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(",meets")),
+                  rank == 1);
         orders.push_back(TableTrains(window.Table()));
     }
     // The two orders differ on this set, so the choice is what made them.
