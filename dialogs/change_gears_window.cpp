@@ -158,6 +158,7 @@ CChangeGearsWindow::CChangeGearsWindow(QWidget* parent)
     m_coaxial = m_ui->coaxial;
     m_noUndercut = m_ui->noUndercut;
     m_arrangements = m_ui->arrangements;
+    m_rank = m_ui->rank;
     m_max = m_ui->max;
     m_buyRange = m_ui->buyRange;
     m_solve = m_ui->solve;
@@ -386,6 +387,7 @@ bool CChangeGearsWindow::Prepare(bool buy, report::PreparedChangeGears& prepared
         request.buy = m_buyRange->text().toStdString();
     prepared = report::PrepareChangeGears(request, MinimumTeethWithoutUndercut(kPressureAngle),
                                           rules::Surface::Window);
+    prepared.problem.rank = m_rank->currentIndex() == 1 ? TrainRank::Clock : TrainRank::Default;
     if (prepared.error.empty())
         return true;
     // Named by the rules' label, as the window labels the field.

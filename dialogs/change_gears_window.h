@@ -141,6 +141,9 @@ public:
     QCheckBox* CoaxialBox() const { return m_coaxial; }
     QCheckBox* NoUndercutBox() const { return m_noUndercut; }
     QCheckBox* ArrangementsBox() const { return m_arrangements; }
+    // The order of trains of equal error: Workshop (the default) or Clock
+    // (solver/clock_rank.h), as `gears --rank default|clock`.
+    QComboBox* RankCombo() const { return m_rank; }
     QSpinBox* MaxSpin() const { return m_max; }
     QLineEdit* BuyEdit() const { return m_buyRange; }
     QPushButton* SolveButton() const { return m_solve; }
@@ -246,6 +249,7 @@ private:
     QCheckBox* m_coaxial = nullptr;
     QCheckBox* m_noUndercut = nullptr;
     QCheckBox* m_arrangements = nullptr;
+    QComboBox* m_rank = nullptr;
     QSpinBox* m_max = nullptr;
     QLineEdit* m_buyRange = nullptr;
     QPushButton* m_solve = nullptr;

@@ -161,6 +161,7 @@ void CQuadrelView::MapHandlers() {
     MapMessage(ID_FILE_PRINT, Notification::Clicked, &CQuadrelView::OnFilePrint);
     MapMessage(ID_VIEW_GEAR_TRAIN, Notification::Clicked, &CQuadrelView::OnGearTrain);
     MapMessage(ID_VIEW_CHANGE_GEARS, Notification::Clicked, &CQuadrelView::OnChangeGears);
+    MapMessage(ID_VIEW_CLOCK, Notification::Clicked, &CQuadrelView::OnClock);
     MapMessage(ID_FILE_EXPORT_SOLUTIONS, Notification::Clicked, &CQuadrelView::OnExportSolutions);
     MapMessage(IDC_CONFIG_COMBO, Notification::SelChange, &CQuadrelView::OnConfigChange);
     MapMessage(IDC_TARGET, Notification::KillFocus, &CQuadrelView::OnTargetKillFocus);

@@ -42,6 +42,7 @@ namespace tervane {
 
 class CColouredEdit;
 class CChangeGearsWindow;
+class CClockWindow;
 class CGearTrainWindow;
 class CTintButton;
 class UpDown;
@@ -160,6 +161,7 @@ private:
     // The Gear Train window and the export of the list (train_commands.cpp).
     void OnGearTrain();
     void OnChangeGears();
+    void OnClock();
     void OnExportSolutions();
     // Opens a window of ours where it was left, or the first time beside
     // the main window and clear of KeepClearAreas().
@@ -178,6 +180,7 @@ private:
     SearchOutcome m_listedOutcome = SearchOutcome::Finished;
     QPointer<CGearTrainWindow> m_trainWindow;
     QPointer<CChangeGearsWindow> m_changeGearsWindow;
+    QPointer<CClockWindow> m_clockWindow;
     bool m_controlsPrepared = false;
     bool m_toolTipsRegistered = false;
 };

@@ -2,6 +2,7 @@
 // draws the profile row's train and checks its meshes and follows every
 // write of the form, and the export of the listed solutions.
 #include "dialogs/change_gears_window.h"
+#include "dialogs/clock_window.h"
 #include "dialogs/gear_train_window.h"
 #include "form/quadrel_view.h"
 #include "framework/file_dialog.h"
@@ -55,6 +56,23 @@ void CQuadrelView::OnChangeGears() {
     m_changeGearsWindow->show();
     m_changeGearsWindow->raise();
     m_changeGearsWindow->activateWindow();
+}
+
+// The clock's own window; Show in Gear Train there draws in the Gear Train
+// window, which the form's next write redraws as usual.
+void CQuadrelView::OnClock() {
+    if (!m_clockWindow) {
+        m_clockWindow = new CClockWindow(window());
+        m_clockWindow->setWindowFlag(Qt::Window, true);
+        m_clockWindow->SetTrainWindow([this]() -> CGearTrainWindow* {
+            OnGearTrain();
+            return m_trainWindow.data();
+        });
+        PlaceBesideFrame(*m_clockWindow, QLatin1String(CClockWindow::kPlacementKey));
+    }
+    m_clockWindow->show();
+    m_clockWindow->raise();
+    m_clockWindow->activateWindow();
 }
 
 // The main window's SOLVE button and its block of tooth fields, in global

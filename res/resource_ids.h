@@ -163,6 +163,7 @@ inline constexpr int ID_INSTRUCTIONS = 32773;
 inline constexpr int ID_VIEW_GEAR_TRAIN = 32774;        // View, "Gear Train..."
 inline constexpr int ID_FILE_EXPORT_SOLUTIONS = 32775;  // File, "Export Solutions..."
 inline constexpr int ID_VIEW_CHANGE_GEARS = 32776;      // View, "Change Gears..."
+inline constexpr int ID_VIEW_CLOCK = 32777;             // View, "Clock..."
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;
 inline constexpr int ID_FILE_SAVE = 57603;

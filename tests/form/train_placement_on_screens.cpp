@@ -1,4 +1,4 @@
-// The Gear Train and Change Gears windows opened from the form on a screen
+// The Gear Train, Change Gears and Clock windows opened from the form on a screen
 // of a real size: the offscreen platform's screen configuration, or a real
 // X server (Xvfb, with or without a window manager), the caller naming the
 // size in TERVANE_TEST_SCREEN (e.g. "1280x1024"). With the main window
@@ -8,6 +8,7 @@
 // window the user moved and sized comes back there when the program is
 // started again.
 #include "dialogs/change_gears_window.h"
+#include "dialogs/clock_window.h"
 #include "dialogs/gear_train_window.h"
 #include "framework/window_placement.h"
 #include "res/resource_ids.h"
@@ -77,6 +78,10 @@ const Opened kWindows[] = {
     {"Change Gears", ID_VIEW_CHANGE_GEARS,
      [](ViewShell& shell) -> QWidget* {
          return shell.frame.findChild<CChangeGearsWindow*>();
+     }},
+    {"Clock", ID_VIEW_CLOCK,
+     [](ViewShell& shell) -> QWidget* {
+         return shell.frame.findChild<CClockWindow*>();
      }},
 };
 
