@@ -118,7 +118,13 @@ std::string ResolveLinks(std::string path) {
         if (size < 0)
             return path;
         std::string next(link.data(), static_cast<std::size_t>(size));
-        path = next.front() == '/' ? next : Folder(path) + "/" + next;
+        if (next.front() == '/') {
+            path = std::move(next);
+        } else {
+            path = Folder(path);
+            path += '/';
+            path += next;
+        }
     }
     return path;
 }

@@ -1,4 +1,5 @@
 #include "dialogs/change_gears_window.h"
+#include "dialogs/worker_failure.h"
 
 #include "ui_change_gears_window.h"
 
@@ -429,24 +430,6 @@ void CChangeGearsWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-namespace {
-
-// What the worker's search threw, as the window says it. Nothing thrown
-// there may reach std::terminate: the program goes on, the window with it.
-QString FailureMessage(std::exception_ptr thrown) {
-    try {
-        std::rethrow_exception(thrown);
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("The search failed: the set is too large for the memory available.");
-    } catch (const std::exception& e) {
-        return QStringLiteral("The search failed: %1").arg(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-    }
-    return QStringLiteral("The search failed.");
-}
-
-}  // namespace
-
 void CChangeGearsWindow::Start(report::PreparedChangeGears&& prepared, bool buy) {
     m_state->stopRequested = false;
     m_state->percent = 0;
@@ -485,7 +468,8 @@ void CChangeGearsWindow::Start(report::PreparedChangeGears&& prepared, bool buy)
         } catch (...) {
             state->outcome.reset();
             try {
-                state->failure = FailureMessage(std::current_exception());
+                state->failure = WorkerFailureMessage(
+                    std::current_exception(), QStringLiteral("search"), QStringLiteral("set"));
             } catch (...) {
                 // No memory left even for the message: the window's own.
             }

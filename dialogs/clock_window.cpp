@@ -1,4 +1,5 @@
 #include "dialogs/clock_window.h"
+#include "dialogs/worker_failure.h"
 
 #include "ui_clock_window.h"
 
@@ -45,20 +46,6 @@ QString StripMnemonic(QString text) {
     if (text.endsWith(QLatin1Char(':')))
         text.chop(1);
     return text;
-}
-
-// What the worker's search threw, as the window says it.
-QString FailureMessage(std::exception_ptr thrown) {
-    try {
-        std::rethrow_exception(thrown);
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral(
-            "The search failed: the stock is too large for the memory available.");
-    } catch (const std::exception& e) {
-        return QStringLiteral("The search failed: %1").arg(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-    }
-    return QStringLiteral("The search failed.");
 }
 
 // The trains a report lists: those found, or the nearest when none is.
@@ -293,7 +280,9 @@ void CClockWindow::OnSolve() {
             } catch (...) {
                 state->outcome.reset();
                 try {
-                    state->failure = FailureMessage(std::current_exception());
+                    state->failure =
+                        WorkerFailureMessage(std::current_exception(), QStringLiteral("search"),
+                                             QStringLiteral("stock"));
                 } catch (...) {
                     // No memory left even for the message: the window's own.
                 }

@@ -1,4 +1,5 @@
 #include "dialogs/thread_chart_window.h"
+#include "dialogs/worker_failure.h"
 
 #include "ui_thread_chart_window.h"
 
@@ -61,19 +62,6 @@ std::vector<int> PlaceColumns(const report::ThreadChart& chart) {
         if (const ChangeGearTrain* train = Shown(row))
             six = six || GearsUsed(train->teeth) > 4;
     return six ? std::vector<int>{0, 1, 2, 3, 4, 5} : std::vector<int>{0, 1, 2, 5};
-}
-
-// What the worker's chart threw, as the window says it.
-QString FailureMessage(std::exception_ptr thrown) {
-    try {
-        std::rethrow_exception(thrown);
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("The chart failed: the set is too large for the memory available.");
-    } catch (const std::exception& e) {
-        return QStringLiteral("The chart failed: %1").arg(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-    }
-    return QStringLiteral("The chart failed.");
 }
 
 }  // namespace
@@ -219,7 +207,8 @@ void CThreadChartWindow::OnChart() {
             } catch (...) {
                 state->outcome.reset();
                 try {
-                    state->failure = FailureMessage(std::current_exception());
+                    state->failure = WorkerFailureMessage(
+                        std::current_exception(), QStringLiteral("chart"), QStringLiteral("set"));
                 } catch (...) {
                     // No memory left even for the message: the window's own.
                 }

@@ -129,8 +129,9 @@ std::vector<ChartThread> ReadThreadList(std::string_view text, std::string& erro
             std::string names;
             for (const NamedThreadList& list : lists)
                 names += std::string(names.empty() ? "" : ", ") + list.name;
-            error = "'" + item + "' is neither a pitch (1.25mm, 8tpi, 1.5mod, 16dp) nor a list (" +
-                    names + ")";
+            error = "'" + item + "' is neither a pitch (1.25mm, 8tpi, 1.5mod, 16dp) nor a list (";
+            error += names;
+            error += ')';
             return {};
         }
         const std::string canonical = FormatPitch(*pitch.value);

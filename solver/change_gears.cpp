@@ -448,7 +448,7 @@ struct Core {
             std::optional<ChangeGearTrain> shared;
             keeper.Add(batch, shared);
             if (shared && (!worst || BetterTrain(*shared, *worst, problem.target, problem.rank)))
-                worst = std::move(shared);
+                worst = shared;
         }
     }
 
