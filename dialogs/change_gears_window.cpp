@@ -1,5 +1,5 @@
 #include "dialogs/change_gears_window.h"
-#include "dialogs/worker_failure.h"
+#include "dialogs/window_worker.h"
 
 #include "ui_change_gears_window.h"
 
@@ -90,24 +90,22 @@ std::vector<int> BanjoColumns(int gears) {
 
 }  // namespace
 
-// The worker hands its progress over in atomics and its outcome in the
-// fields below, read only after it has been joined; its calls to the window
-// are queued by name. So nothing it allocates crosses to the window's
-// thread through Qt's event queue, whose locking ThreadSanitizer cannot see.
+// The search's outcome is written by the worker and read only after
+// worker.Finish() (window_worker.h).
 struct CChangeGearsWindow::State {
+    explicit State(QObject& window)
+        : worker(window, "TakeWorkerProgress", "TakeWorkerOutcome", QStringLiteral("search"),
+                 QStringLiteral("set")) {}
+
     std::optional<report::ChangeGearReport> report;
-    std::atomic<bool> stopRequested{false};
-    std::atomic<int> percent{0};
-    std::atomic<std::int64_t> found{0};
     std::shared_ptr<report::ChangeGearReport> outcome;  // set by the worker
-    QString failure;                                    // set by the worker
-    std::thread worker;
     Searches searches{SearchChangeGears, WhichGearToBuy};
     QPointer<CThreadChartWindow> chart;
+    WindowWorker worker;
 };
 
 bool CChangeGearsWindow::Running() const {
-    return m_state->worker.joinable();
+    return m_state->worker.Running();
 }
 
 void CChangeGearsWindow::SetSearches(Searches searches) {
@@ -127,7 +125,7 @@ const report::ChangeGearReport* CChangeGearsWindow::Report() const {
 CChangeGearsWindow::CChangeGearsWindow(QWidget* parent)
     : QWidget(parent),
       m_ui(std::make_unique<Ui::ChangeGearsWindow>()),
-      m_state(std::make_unique<State>()) {
+      m_state(std::make_unique<State>(*this)) {
     m_ui->setupUi(this);
     m_setName = m_ui->setName;
     m_saveSet = m_ui->saveSet;
@@ -254,9 +252,7 @@ void CChangeGearsWindow::OnThreadChart() {
 }
 
 CChangeGearsWindow::~CChangeGearsWindow() {
-    m_state->stopRequested = true;
-    if (m_state->worker.joinable())
-        m_state->worker.join();
+    m_state->worker.StopAndWait();
 }
 
 void CChangeGearsWindow::SetFormTarget(double target) {
@@ -412,13 +408,13 @@ void CChangeGearsWindow::OnBuy() {
 }
 
 void CChangeGearsWindow::OnStop() {
-    m_state->stopRequested = true;
+    m_state->worker.RequestStop();
 }
 
 void CChangeGearsWindow::closeEvent(QCloseEvent* event) {
     // The worker polls the flag; its result arrives (and the window shows
     // it) after the window has gone.
-    m_state->stopRequested = true;
+    m_state->worker.RequestStop();
     QWidget::closeEvent(event);
 }
 
@@ -431,65 +427,39 @@ void CChangeGearsWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void CChangeGearsWindow::Start(report::PreparedChangeGears&& prepared, bool buy) {
-    m_state->stopRequested = false;
-    m_state->percent = 0;
-    m_state->found = 0;
     m_state->outcome.reset();
-    m_state->failure.clear();
     m_progress->setValue(0);
     m_count->setText(QStringLiteral("0 found"));
     m_status->setText(buy ? QStringLiteral("Trying each gear to buy...")
                           : QStringLiteral("Searching..."));
     SetRunning(true);
     State* state = m_state.get();
-    m_state->worker = std::thread([this, state, prepared = std::move(prepared), buy,
-                                   searches = m_state->searches]() mutable {
-        try {
-            ChangeGearHooks hooks;
-            hooks.stop = [state] {
-                return state->stopRequested.load(std::memory_order_relaxed);
-            };
-            hooks.progress = [this, state](int percent, std::int64_t found) {
-                state->percent.store(percent, std::memory_order_relaxed);
-                state->found.store(found, std::memory_order_relaxed);
-                QMetaObject::invokeMethod(this, "TakeWorkerProgress", Qt::QueuedConnection);
-            };
-            auto result = std::make_shared<report::ChangeGearReport>();
-            result->prepared = std::move(prepared);
-            if (buy) {
-                result->buy = searches.buy(result->prepared.problem, result->prepared.buy->first,
-                                           result->prepared.buy->second, hooks);
-                result->result.decidedExactly = result->buy->decidedExactly;
-                result->result.stopped = result->buy->stopped;
-            } else {
-                result->result = searches.search(result->prepared.problem, hooks);
-            }
-            state->outcome = std::move(result);
-        } catch (...) {
-            state->outcome.reset();
-            try {
-                state->failure = WorkerFailureMessage(
-                    std::current_exception(), QStringLiteral("search"), QStringLiteral("set"));
-            } catch (...) {
-                // No memory left even for the message: the window's own.
-            }
+    m_state->worker.Start([state, prepared = std::move(prepared), buy,
+                           searches = m_state->searches](const ChangeGearHooks& hooks) mutable {
+        auto result = std::make_shared<report::ChangeGearReport>();
+        result->prepared = std::move(prepared);
+        if (buy) {
+            result->buy = searches.buy(result->prepared.problem, result->prepared.buy->first,
+                                       result->prepared.buy->second, hooks);
+            result->result.decidedExactly = result->buy->decidedExactly;
+            result->result.stopped = result->buy->stopped;
+        } else {
+            result->result = searches.search(result->prepared.problem, hooks);
         }
-        QMetaObject::invokeMethod(this, "TakeWorkerOutcome", Qt::QueuedConnection);
+        state->outcome = std::move(result);
     });
 }
 
 void CChangeGearsWindow::TakeWorkerProgress() {
-    OnProgress(m_state->percent.load(std::memory_order_relaxed),
-               m_state->found.load(std::memory_order_relaxed));
+    OnProgress(m_state->worker.Percent(), m_state->worker.Found());
 }
 
 void CChangeGearsWindow::TakeWorkerOutcome() {
-    if (m_state->worker.joinable())
-        m_state->worker.join();
-    if (m_state->outcome)
+    const QString failure = m_state->worker.Finish();
+    if (failure.isEmpty() && m_state->outcome)
         OnDone(std::exchange(m_state->outcome, nullptr));
     else
-        OnFailed(std::exchange(m_state->failure, QString()));
+        OnFailed(failure);
 }
 
 void CChangeGearsWindow::OnProgress(int percent, qint64 found) {
@@ -500,8 +470,6 @@ void CChangeGearsWindow::OnProgress(int percent, qint64 found) {
 }
 
 void CChangeGearsWindow::OnDone(const std::shared_ptr<report::ChangeGearReport>& result) {
-    if (m_state->worker.joinable())
-        m_state->worker.join();
     m_state->report = std::move(*result);
     const report::ChangeGearReport& r = *m_state->report;
     m_progress->setValue(r.result.stopped ? m_progress->value() : 100);
@@ -517,8 +485,6 @@ void CChangeGearsWindow::OnDone(const std::shared_ptr<report::ChangeGearReport>&
 }
 
 void CChangeGearsWindow::OnFailed(const QString& said) {
-    if (m_state->worker.joinable())
-        m_state->worker.join();
     const QString message = said.isEmpty() ? QStringLiteral("The search failed.") : said;
     m_status->setText(message);
     SetRunning(false);

@@ -1,5 +1,5 @@
 #include "dialogs/clock_window.h"
-#include "dialogs/worker_failure.h"
+#include "dialogs/window_worker.h"
 
 #include "ui_clock_window.h"
 
@@ -63,22 +63,23 @@ ClockTeeth ClockTeethOf(const ChangeGearTrain& train) {
 
 }  // namespace
 
-// As the Change Gears window's: the progress in an atomic, the outcome in
-// the fields below, read only after the worker has been joined.
+// The trains are written by the worker and read only after
+// worker.Finish() (window_worker.h).
 struct CClockWindow::State {
+    explicit State(QObject& window)
+        : worker(window, "TakeWorkerProgress", "TakeWorkerOutcome", QStringLiteral("search"),
+                 QStringLiteral("stock")) {}
+
     std::optional<report::ClockReport> report;
-    std::atomic<bool> stopRequested{false};
-    std::atomic<int> percent{0};
     std::optional<report::ClockReport> outcome;  // set by the worker
-    QString failure;                             // set by the worker
-    std::thread worker;
     Search search = SearchChangeGears;
+    WindowWorker worker;
 };
 
 CClockWindow::CClockWindow(QWidget* parent)
     : QWidget(parent),
       m_ui(std::make_unique<Ui::ClockWindow>()),
-      m_state(std::make_unique<State>()) {
+      m_state(std::make_unique<State>(*this)) {
     m_ui->setupUi(this);
     m_goingTrain = m_ui->goingTrain;
     m_motionWork = m_ui->motionWork;
@@ -132,9 +133,7 @@ CClockWindow::CClockWindow(QWidget* parent)
 }
 
 CClockWindow::~CClockWindow() {
-    m_state->stopRequested = true;
-    if (m_state->worker.joinable())
-        m_state->worker.join();
+    m_state->worker.StopAndWait();
 }
 
 void CClockWindow::SetSearch(Search search) {
@@ -148,7 +147,7 @@ void CClockWindow::SetTrainWindow(std::function<CGearTrainWindow*()> open) {
 }
 
 bool CClockWindow::Running() const {
-    return m_state->worker.joinable();
+    return m_state->worker.Running();
 }
 
 const report::ClockReport* CClockWindow::Report() const {
@@ -256,47 +255,24 @@ void CClockWindow::OnSolve() {
         field->setFocus();
         return;
     }
-    m_state->stopRequested = false;
-    m_state->percent = 0;
     m_state->outcome.reset();
-    m_state->failure.clear();
     m_progress->setValue(0);
     m_status->setText(QStringLiteral("Searching..."));
     SetRunning(true);
     State* state = m_state.get();
-    m_state->worker =
-        std::thread([this, state, start = std::move(start), search = m_state->search]() mutable {
-            try {
-                ChangeGearHooks hooks;
-                hooks.stop = [state] {
-                    return state->stopRequested.load(std::memory_order_relaxed);
-                };
-                hooks.progress = [this, state](int percent, std::int64_t) {
-                    if (state->percent.exchange(percent, std::memory_order_relaxed) != percent)
-                        QMetaObject::invokeMethod(this, "TakeWorkerProgress", Qt::QueuedConnection);
-                };
-                start.result = search(start.plan.problem, hooks);
-                state->outcome = std::move(start);
-            } catch (...) {
-                state->outcome.reset();
-                try {
-                    state->failure =
-                        WorkerFailureMessage(std::current_exception(), QStringLiteral("search"),
-                                             QStringLiteral("stock"));
-                } catch (...) {
-                    // No memory left even for the message: the window's own.
-                }
-            }
-            QMetaObject::invokeMethod(this, "TakeWorkerOutcome", Qt::QueuedConnection);
-        });
+    m_state->worker.Start([state, start = std::move(start),
+                           search = m_state->search](const ChangeGearHooks& hooks) mutable {
+        start.result = search(start.plan.problem, hooks);
+        state->outcome = std::move(start);
+    });
 }
 
 void CClockWindow::OnStop() {
-    m_state->stopRequested = true;
+    m_state->worker.RequestStop();
 }
 
 void CClockWindow::closeEvent(QCloseEvent* event) {
-    m_state->stopRequested = true;
+    m_state->worker.RequestStop();
     QWidget::closeEvent(event);
 }
 
@@ -310,15 +286,13 @@ void CClockWindow::keyPressEvent(QKeyEvent* event) {
 
 void CClockWindow::TakeWorkerProgress() {
     if (Running())
-        m_progress->setValue(m_state->percent.load(std::memory_order_relaxed));
+        m_progress->setValue(m_state->worker.Percent());
 }
 
 void CClockWindow::TakeWorkerOutcome() {
-    if (m_state->worker.joinable())
-        m_state->worker.join();
-    if (!m_state->outcome) {
-        const QString message = m_state->failure.isEmpty() ? QStringLiteral("The search failed.")
-                                                           : std::exchange(m_state->failure, {});
+    const QString failure = m_state->worker.Finish();
+    if (!failure.isEmpty() || !m_state->outcome) {
+        const QString message = failure.isEmpty() ? QStringLiteral("The search failed.") : failure;
         m_status->setText(message);
         SetRunning(false);
         if (isVisible())

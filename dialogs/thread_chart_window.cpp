@@ -1,5 +1,5 @@
 #include "dialogs/thread_chart_window.h"
-#include "dialogs/worker_failure.h"
+#include "dialogs/window_worker.h"
 
 #include "ui_thread_chart_window.h"
 
@@ -85,23 +85,24 @@ QString PlainDecimal(double value, int digits, bool sign) {
     return text;
 }
 
-// As the Change Gears window's: the progress in an atomic, the outcome in
-// the fields below, read only after the worker has been joined.
+// The chart is written by the worker and read only after worker.Finish()
+// (window_worker.h).
 struct CThreadChartWindow::State {
+    explicit State(QObject& window)
+        : worker(window, "TakeWorkerProgress", "TakeWorkerOutcome", QStringLiteral("chart"),
+                 QStringLiteral("set")) {}
+
     std::optional<report::ThreadChart> chart;
-    std::atomic<bool> stopRequested{false};
-    std::atomic<int> percent{0};
     std::optional<report::ThreadChart> outcome;  // set by the worker
     report::PreparedChangeGears refused;         // set by the worker
-    QString failure;                             // set by the worker
-    std::thread worker;
     Builder builder = report::BuildThreadChart;
+    WindowWorker worker;
 };
 
 CThreadChartWindow::CThreadChartWindow(QWidget* parent)
     : QWidget(parent),
       m_ui(std::make_unique<Ui::ThreadChartWindow>()),
-      m_state(std::make_unique<State>()) {
+      m_state(std::make_unique<State>(*this)) {
     m_ui->setupUi(this);
     m_threads = m_ui->threads;
     m_fewestChanges = m_ui->fewestChanges;
@@ -132,9 +133,7 @@ CThreadChartWindow::CThreadChartWindow(QWidget* parent)
 }
 
 CThreadChartWindow::~CThreadChartWindow() {
-    m_state->stopRequested = true;
-    if (m_state->worker.joinable())
-        m_state->worker.join();
+    m_state->worker.StopAndWait();
 }
 
 void CThreadChartWindow::SetSource(Source source) {
@@ -148,7 +147,7 @@ void CThreadChartWindow::SetBuilder(Builder builder) {
 }
 
 bool CThreadChartWindow::Running() const {
-    return m_state->worker.joinable();
+    return m_state->worker.Running();
 }
 
 const report::ThreadChart* CThreadChartWindow::Chart() const {
@@ -180,49 +179,26 @@ void CThreadChartWindow::OnChart() {
     report::ChangeGearRequest base = m_source.base ? m_source.base() : report::ChangeGearRequest{};
     m_title = m_source.title ? m_source.title() : QStringLiteral("Thread chart");
 
-    m_state->stopRequested = false;
-    m_state->percent = 0;
     m_state->outcome.reset();
     m_state->refused = {};
-    m_state->failure.clear();
     m_progress->setValue(0);
     m_status->setText(QStringLiteral("Charting %1 threads...").arg(threads.size()));
     SetRunning(true);
     State* state = m_state.get();
-    m_state->worker =
-        std::thread([this, state, base = std::move(base), threads = std::move(threads),
-                     fewest = m_fewestChanges->isChecked(), builder = m_state->builder] {
-            try {
-                ChangeGearHooks hooks;
-                hooks.stop = [state] {
-                    return state->stopRequested.load(std::memory_order_relaxed);
-                };
-                hooks.progress = [this, state](int percent, std::int64_t) {
-                    if (state->percent.exchange(percent, std::memory_order_relaxed) != percent)
-                        QMetaObject::invokeMethod(this, "TakeWorkerProgress", Qt::QueuedConnection);
-                };
-                state->outcome =
-                    builder(base, threads, fewest, MinimumTeethWithoutUndercut(kPressureAngle),
-                            hooks, state->refused);
-            } catch (...) {
-                state->outcome.reset();
-                try {
-                    state->failure = WorkerFailureMessage(
-                        std::current_exception(), QStringLiteral("chart"), QStringLiteral("set"));
-                } catch (...) {
-                    // No memory left even for the message: the window's own.
-                }
-            }
-            QMetaObject::invokeMethod(this, "TakeWorkerOutcome", Qt::QueuedConnection);
-        });
+    m_state->worker.Start([state, base = std::move(base), threads = std::move(threads),
+                           fewest = m_fewestChanges->isChecked(),
+                           builder = m_state->builder](const ChangeGearHooks& hooks) {
+        state->outcome = builder(base, threads, fewest, MinimumTeethWithoutUndercut(kPressureAngle),
+                                 hooks, state->refused);
+    });
 }
 
 void CThreadChartWindow::OnStop() {
-    m_state->stopRequested = true;
+    m_state->worker.RequestStop();
 }
 
 void CThreadChartWindow::closeEvent(QCloseEvent* event) {
-    m_state->stopRequested = true;
+    m_state->worker.RequestStop();
     QWidget::closeEvent(event);
 }
 
@@ -236,16 +212,14 @@ void CThreadChartWindow::keyPressEvent(QKeyEvent* event) {
 
 void CThreadChartWindow::TakeWorkerProgress() {
     if (Running())
-        m_progress->setValue(m_state->percent.load(std::memory_order_relaxed));
+        m_progress->setValue(m_state->worker.Percent());
 }
 
 void CThreadChartWindow::TakeWorkerOutcome() {
-    if (m_state->worker.joinable())
-        m_state->worker.join();
+    const QString failure = m_state->worker.Finish();
     const bool visible = isVisible();
-    if (!m_state->outcome) {
-        const QString message = m_state->failure.isEmpty() ? QStringLiteral("The chart failed.")
-                                                           : std::exchange(m_state->failure, {});
+    if (!failure.isEmpty() || !m_state->outcome) {
+        const QString message = failure.isEmpty() ? QStringLiteral("The chart failed.") : failure;
         m_status->setText(message);
         SetRunning(false);
         if (visible)
