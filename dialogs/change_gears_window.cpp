@@ -1,4 +1,5 @@
 #include "dialogs/change_gears_window.h"
+#include "dialogs/export_prompt.h"
 #include "dialogs/window_worker.h"
 
 #include "ui_change_gears_window.h"
@@ -719,13 +720,7 @@ void CChangeGearsWindow::OnExport(report::OutputFormat format) {
     if (!m_state->report)
         return;
     const bool json = format == report::OutputFormat::Json;
-    const QString path = PromptFileName(
-        this, FileDialogMode::SaveAs,
-        json ? QStringLiteral("change_gears.json") : QStringLiteral("change_gears.csv"),
-        FilePrompt{
-            json ? QStringLiteral("Export JSON") : QStringLiteral("Export CSV"),
-            json ? QStringLiteral("JSON Files (*.json)") : QStringLiteral("CSV Files (*.csv)"),
-            json ? QStringLiteral("json") : QStringLiteral("csv")});
+    const QString path = PromptExportPath(this, QStringLiteral("change_gears"), json);
     if (path.isEmpty())
         return;
     const std::string text = report::ChangeGearsText(*m_state->report, format);

@@ -1,4 +1,5 @@
 #include "dialogs/clock_window.h"
+#include "dialogs/export_prompt.h"
 #include "dialogs/window_worker.h"
 
 #include "ui_clock_window.h"
@@ -384,13 +385,7 @@ void CClockWindow::OnExport(report::OutputFormat format) {
     if (!m_state->report)
         return;
     const bool json = format == report::OutputFormat::Json;
-    const QString path = PromptFileName(
-        this, FileDialogMode::SaveAs,
-        json ? QStringLiteral("clock.json") : QStringLiteral("clock.csv"),
-        FilePrompt{
-            json ? QStringLiteral("Export JSON") : QStringLiteral("Export CSV"),
-            json ? QStringLiteral("JSON Files (*.json)") : QStringLiteral("CSV Files (*.csv)"),
-            json ? QStringLiteral("json") : QStringLiteral("csv")});
+    const QString path = PromptExportPath(this, QStringLiteral("clock"), json);
     if (path.isEmpty())
         return;
     if (const QString reason = WriteFileSafely(path, QByteArray::fromStdString(ReportText(format)));

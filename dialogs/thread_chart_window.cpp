@@ -1,4 +1,5 @@
 #include "dialogs/thread_chart_window.h"
+#include "dialogs/export_prompt.h"
 #include "dialogs/window_worker.h"
 
 #include "ui_thread_chart_window.h"
@@ -330,13 +331,7 @@ void CThreadChartWindow::OnExport(report::OutputFormat format) {
     if (!m_state->chart)
         return;
     const bool json = format == report::OutputFormat::Json;
-    const QString path = PromptFileName(
-        this, FileDialogMode::SaveAs,
-        json ? QStringLiteral("thread_chart.json") : QStringLiteral("thread_chart.csv"),
-        FilePrompt{
-            json ? QStringLiteral("Export JSON") : QStringLiteral("Export CSV"),
-            json ? QStringLiteral("JSON Files (*.json)") : QStringLiteral("CSV Files (*.csv)"),
-            json ? QStringLiteral("json") : QStringLiteral("csv")});
+    const QString path = PromptExportPath(this, QStringLiteral("thread_chart"), json);
     if (path.isEmpty())
         return;
     if (const QString reason = WriteFileSafely(path, QByteArray::fromStdString(ChartText(format)));
