@@ -361,6 +361,50 @@ struct Control {
     bool stoppedByHook = false;  // the caller's worker only
 };
 
+// The threads a shape's search runs on, the caller's among them, for
+// control.total driven multisets, and the chunks they take them in (enough
+// that the workers end together).
+std::size_t ShareOut(const ChangeGearProblem& problem, Control& control) {
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(1, problem.threads)),
+            control.total / static_cast<std::size_t>(std::max(1, problem.drivenPerThread))),
+        1, 1024);
+    control.chunk = threads == 1 ? std::max<std::size_t>(1, control.total)
+                                 : std::max<std::size_t>(1, control.total / (threads * 64));
+    return threads;
+}
+
+// Runs every core's Work(), the first on the caller's thread, the others
+// on threads of their own (fewer when no more can be started); what one
+// throws stops the others and is thrown again here once all have ended.
+template <typename WorkerCore>
+void WorkOnThreads(const std::vector<std::unique_ptr<WorkerCore>>& cores, Control& control) {
+    std::vector<std::exception_ptr> errors(cores.size());
+    const auto work = [&](std::size_t w) {
+        try {
+            cores[w]->Work();
+        } catch (...) {
+            errors[w] = std::current_exception();
+            control.stop = true;
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t w = 1; w < cores.size(); ++w) {
+        try {
+            workers.emplace_back(work, w);
+        } catch (const std::system_error&) {
+            break;  // the threads started do the work
+        }
+    }
+    work(0);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+}
+
 // The search proper over a share of the driven multisets, shared by the
 // listing and the nearest trains. The worker on the caller's thread makes
 // the hook calls; the others look at the stop it leaves in Control.
@@ -649,42 +693,13 @@ void RunShape(const ChangeGearProblem& problem, TrainShape shape, bool skipShare
     const ShapeTables tables(problem, shape);
     Control control;
     control.total = tables.combos.size();
-    const std::size_t threads = std::clamp<std::size_t>(
-        std::min<std::size_t>(
-            static_cast<std::size_t>(std::max(1, problem.threads)),
-            control.total / static_cast<std::size_t>(std::max(1, problem.drivenPerThread))),
-        1, 1024);
-    // Enough chunks that the workers end together.
-    control.chunk = threads == 1 ? std::max<std::size_t>(1, control.total)
-                                 : std::max<std::size_t>(1, control.total / (threads * 64));
+    const std::size_t threads = ShareOut(problem, control);
     std::vector<std::unique_ptr<Core>> cores;
     for (std::size_t w = 0; w < threads; ++w)
         cores.push_back(std::make_unique<Core>(problem, tables, keeper, control, skipShared,
                                                w == 0 ? &hooks : nullptr));
     if (cores[0]->Poll()) {
-        std::vector<std::exception_ptr> errors(threads);
-        const auto work = [&](std::size_t w) {
-            try {
-                cores[w]->Work();
-            } catch (...) {
-                errors[w] = std::current_exception();
-                control.stop = true;
-            }
-        };
-        std::vector<std::thread> workers;
-        for (std::size_t w = 1; w < threads; ++w) {
-            try {
-                workers.emplace_back(work, w);
-            } catch (const std::system_error&) {
-                break;  // the threads started do the work
-            }
-        }
-        work(0);
-        for (std::thread& worker : workers)
-            worker.join();
-        for (const std::exception_ptr& error : errors)
-            if (error)
-                std::rethrow_exception(error);
+        WorkOnThreads(cores, control);
         if (!control.stoppedByHook) {
             cores[0]->at = cores[0]->chunkBegin = 0;
             cores[0]->Poll();
@@ -1110,42 +1125,14 @@ bool BuyShape(const ChangeGearProblem& problem, TrainShape shape, bool skipShare
     const BuyTables tables(problem, shape, first, last);
     Control control;
     control.total = tables.combos.size();
-    const std::size_t threads = std::clamp<std::size_t>(
-        std::min<std::size_t>(
-            static_cast<std::size_t>(std::max(1, problem.threads)),
-            control.total / static_cast<std::size_t>(std::max(1, problem.drivenPerThread))),
-        1, 1024);
-    control.chunk = threads == 1 ? std::max<std::size_t>(1, control.total)
-                                 : std::max<std::size_t>(1, control.total / (threads * 64));
+    const std::size_t threads = ShareOut(problem, control);
     std::vector<std::unique_ptr<BuyCore>> cores;
     for (std::size_t w = 0; w < threads; ++w)
         cores.push_back(std::make_unique<BuyCore>(problem, tables, control, skipShared,
                                                   w == 0 ? &hooks : nullptr, first, last));
     if (!cores[0]->Poll())
         return false;
-    std::vector<std::exception_ptr> errors(threads);
-    const auto work = [&](std::size_t w) {
-        try {
-            cores[w]->Work();
-        } catch (...) {
-            errors[w] = std::current_exception();
-            control.stop = true;
-        }
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t w = 1; w < threads; ++w) {
-        try {
-            workers.emplace_back(work, w);
-        } catch (const std::system_error&) {
-            break;  // the threads started do the work
-        }
-    }
-    work(0);
-    for (std::thread& worker : workers)
-        worker.join();
-    for (const std::exception_ptr& error : errors)
-        if (error)
-            std::rethrow_exception(error);
+    WorkOnThreads(cores, control);
     if (control.stoppedByHook)
         return false;
     cores[0]->at = cores[0]->chunkBegin = 0;

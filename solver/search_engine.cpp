@@ -98,19 +98,21 @@ bool SearchEngine::Accept(double reduction) {
     m_n[4] = n5;
     m_n[5] = n6;
     const double reduction = ComputeReduction(m_n);
-    if (m_exact) {
-        const std::uint64_t driven = static_cast<std::uint64_t>(m_n[3]) *
-                                     static_cast<std::uint64_t>(m_n[1]) *
-                                     static_cast<std::uint64_t>(m_n[5]);
-        const std::uint64_t drivers = static_cast<std::uint64_t>(m_n[2]) *
-                                      static_cast<std::uint64_t>(m_n[4]) *
-                                      static_cast<std::uint64_t>(m_n[0]);
-        if (!m_exact->Accept(driven, drivers))
-            return true;
-    } else if (!IsWithinRange(m_target, reduction, m_range)) {
+    // A window decided in integers is asked only of what the doubles' test,
+    // widened by the margin for it, lets through.
+    if (!IsWithinRange(m_target, reduction, m_acceptRange) || (m_exact && !ExactlyWithin()))
         return true;
-    }
     return Accept(reduction);
+}
+
+bool SearchEngine::ExactlyWithin() const {
+    const std::uint64_t driven = static_cast<std::uint64_t>(m_n[3]) *
+                                 static_cast<std::uint64_t>(m_n[1]) *
+                                 static_cast<std::uint64_t>(m_n[5]);
+    const std::uint64_t drivers = static_cast<std::uint64_t>(m_n[2]) *
+                                  static_cast<std::uint64_t>(m_n[4]) *
+                                  static_cast<std::uint64_t>(m_n[0]);
+    return m_exact->Accept(driven, drivers);
 }
 
 // One poll of the loops (number `at` of the subtree under the counts fixed
@@ -128,6 +130,8 @@ SearchEngine::SearchEngine(const GearSearchInput& input, SearchHooks& hooks)
       m_target(input.target),
       m_range(input.range),
       m_exact(input.exact),
+      m_acceptRange(input.exact ? input.range + kMargin * (std::fabs(input.target) + input.range)
+                                : input.range),
       m_maxSolutions(input.maxSolutions),
       m_hooks(hooks),
       m_bounds(PrepareSearchBounds(input)),

@@ -209,6 +209,8 @@ private:
     bool SearchQuotientTable(double low, double high);
     bool Evaluate(int n5, int n6);
     bool Accept(double reduction);
+    // The combination in m_n within m_exact, in integers.
+    bool ExactlyWithin() const;
 
     // Polls of the loops under the counts fixed before `gear` (N2 to N4):
     // number `first` up to `end` of that subtree, `gear` slowest. On a yes
@@ -227,6 +229,10 @@ private:
     const double m_target;
     const double m_range;
     const std::optional<ExactWindow> m_exact;
+    // The range of the doubles' test: the range itself, or with m_exact set
+    // the range widened by the margin, so that it lets through every
+    // combination the exact window holds (ExactlyWithin decides those).
+    const double m_acceptRange;
     const int m_maxSolutions;
     SearchHooks& m_hooks;
     const SearchBounds m_bounds;

@@ -434,7 +434,7 @@ TEST(SearchDifferential, SmallRandomRangesOfEveryConfiguration) {
 TEST(SearchDifferential, FractionTargetsDecidedInIntegers) {
     CaseMaker make(0x5eed00f7);
     std::vector<DifferentialCase> cases;
-    int differing = 0;
+    int differing = 0, outside = 0;
     for (int i = 0; i < 700; ++i) {
         DifferentialCase c;
         c.input.config = make.Config(i);
@@ -450,9 +450,18 @@ TEST(SearchDifferential, FractionTargetsDecidedInIntegers) {
         // would not be positive).
         const bool above =
             make.Chance(0.5) || Compare(reduction, range) != std::strong_ordering::greater;
-        const Int128 num = static_cast<Int128>(reduction.num) * range.den +
-                           (above ? 1 : -1) * static_cast<Int128>(range.num) * reduction.den;
-        const Rational target = *MakeRational(num, static_cast<Int128>(reduction.den) * range.den);
+        // A third of the cases a hair further, 1e-10 of target plus range:
+        // outside the exact window, inside any margin the doubles allow.
+        const bool beyond = i % 3 == 0;
+        const Int128 den = static_cast<Int128>(reduction.den) * range.den;
+        Int128 num = static_cast<Int128>(reduction.num) * range.den +
+                     (above ? 1 : -1) * static_cast<Int128>(range.num) * reduction.den;
+        if (beyond) {
+            const Int128 hair = static_cast<Int128>(reduction.num) * range.den +
+                                2 * static_cast<Int128>(range.num) * reduction.den;
+            num = num * 10'000'000'000 + (above ? 1 : -1) * hair;
+        }
+        const Rational target = *MakeRational(num, beyond ? den * 10'000'000'000 : den);
         c.input.target = target.ToDouble();
         c.input.range = range.ToDouble();
         c.input.exact = AbsoluteWindow(target, range);
@@ -460,10 +469,13 @@ TEST(SearchDifferential, FractionTargetsDecidedInIntegers) {
         c.stopAtPoll = make.StopAt(c.input);
         const double d = ComputeReduction(n);
         differing += !IsWithinRange(c.input.target, d, c.input.range);
+        outside += !c.input.exact->Accept(static_cast<std::uint64_t>(n[3]) * n[1] * n[5],
+                                          static_cast<std::uint64_t>(n[2]) * n[4] * n[0]);
         cases.push_back(c);
     }
     // The cases must reach ends the doubles' test decides otherwise.
     EXPECT_GT(differing, 20);
+    EXPECT_GT(outside, 100);
     ExpectAllAgree(cases);
 }
 
